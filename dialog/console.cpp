@@ -1,0 +1,72 @@
+#include "dialog/console.hpp"
+
+#include "rtl/errors.hpp"
+
+namespace polar {
+
+Console::Console(ByteSource& in, ByteSink& out, ByteSink& err)
+    : in_(in), out_(out), err_(err), terminal_(out.IsTerminal()) {}
+
+void Console::Write(std::string_view text) {
+  for (const char c : text) Hold(c);
+}
+
+void Console::WriteRepeated(char c, std::size_t count) {
+  while (count-- > 0) Hold(c);
+}
+
+void Console::WriteLineEnd() {
+  Hold('\r');
+  Hold('\n');
+  if (terminal_) Flush();
+}
+
+void Console::Flush() {
+  if (held_ == 0) return;
+  const int error = out_.Write(out_buffer_, held_);
+  // What failed to go out is lost; the failure is reported at the next check.
+  held_ = 0;
+  if (error != 0) SetPending(IoResultCode(error));
+}
+
+bool Console::Fill() {
+  const long count = in_.Read(in_buffer_, kInCapacity);
+  if (count <= 0) {
+    if (count < 0) SetPending(IoResultCode(static_cast<int>(-count)));
+    ended_ = true;
+    return false;
+  }
+  next_ = 0;
+  filled_ = static_cast<std::size_t>(count);
+  return true;
+}
+
+int Console::Peek() {
+  if (ended_) return kEnd;
+  if (next_ == filled_ && !Fill()) return kEnd;
+  const unsigned char c = in_buffer_[next_];
+  if (c == kCtrlZ) {
+    ended_ = true;
+    return kEnd;
+  }
+  return c;
+}
+
+void Console::WriteError(std::string_view text) { static_cast<void>(err_.Write(text.data(), text.size())); }
+
+void Console::SetPending(int code) {
+  if (pending_ == 0) pending_ = code;
+}
+
+int Console::TakePending() {
+  const int code = pending_;
+  pending_ = 0;
+  return code;
+}
+
+void CheckInOut(Console& console) {
+  const int code = console.TakePending();
+  if (code != 0) throw EInOutError(code, ImageOffset(__builtin_return_address(0)));
+}
+
+}  // namespace polar

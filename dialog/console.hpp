@@ -1,0 +1,83 @@
+// The console text files: standard output held in a buffer, standard input read in blocks with one
+// byte of look-ahead, standard error written directly, and the pending I/O result code.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "dialog/devices.hpp"
+
+namespace polar {
+
+// Where text is written; the console is one, a string in a test can be another.
+class TextSink {
+ public:
+  virtual ~TextSink() = default;
+  virtual void Write(std::string_view text) = 0;
+  virtual void WriteRepeated(char c, std::size_t count) = 0;
+};
+
+class Console final : public TextSink {
+ public:
+  // What Peek yields at the end of input: no more bytes, a 0x1A byte, or a failed read.
+  static constexpr int kEnd = -1;
+
+  Console(ByteSource& in, ByteSink& out, ByteSink& err);
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+  ~Console() override = default;
+
+  // Standard output. A failed write leaves its code pending; nothing here raises.
+  void Write(std::string_view text) override;
+  void WriteRepeated(char c, std::size_t count) override;
+  // The line end, CR LF. On a terminal the line is passed on at once.
+  void WriteLineEnd();
+  // Passes everything held to the device.
+  void Flush();
+
+  // Standard input: the next byte (0 to 255) without taking it, or kEnd. A 0x1A byte is the end
+  // of input and is never taken; once reached, the end lasts. A failed read leaves its code
+  // pending and counts as the end of input.
+  int Peek();
+  // Takes the byte that Peek has just yielded; must not follow a Peek that yielded kEnd.
+  void Advance() { ++next_; }
+
+  // Standard error, unbuffered; failures there have nowhere to be reported and are ignored.
+  void WriteError(std::string_view text);
+
+  // The pending I/O result code, 0 for none. The first failure is the one kept.
+  [[nodiscard]] int Pending() const { return pending_; }
+  void SetPending(int code);
+  int TakePending();
+
+ private:
+  static constexpr std::size_t kOutCapacity = 4096;
+  static constexpr std::size_t kInCapacity = 4096;
+  static constexpr unsigned char kCtrlZ = 0x1A;
+
+  void Hold(char c) {
+    if (held_ == kOutCapacity) Flush();
+    out_buffer_[held_++] = c;
+  }
+  bool Fill();
+
+  ByteSource& in_;
+  ByteSink& out_;
+  ByteSink& err_;
+  bool terminal_;
+  int pending_ = 0;
+
+  char out_buffer_[kOutCapacity];
+  std::size_t held_ = 0;
+
+  unsigned char in_buffer_[kInCapacity];
+  std::size_t next_ = 0;
+  std::size_t filled_ = 0;
+  bool ended_ = false;
+};
+
+// The input/output check: a pending code is cleared and raised as EInOutError, placed just after
+// the check in its caller; otherwise nothing happens.
+[[gnu::noinline]] void CheckInOut(Console& console);
+
+}  // namespace polar

@@ -1,0 +1,46 @@
+// The byte devices behind the console: the process's standard handles, or memory in tests.
+#pragma once
+
+#include <cstddef>
+
+namespace polar {
+
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads up to `capacity` bytes into `buffer`. Returns the number read, 0 at the end of input,
+  // or minus the operating system's error number when the read fails.
+  virtual long Read(unsigned char* buffer, std::size_t capacity) = 0;
+};
+
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // Writes all `size` bytes. Returns 0, or the operating system's error number of the failure.
+  virtual int Write(const char* data, std::size_t size) = 0;
+  // Whether the device is a terminal (a character device): text is then passed on line by line.
+  [[nodiscard]] virtual bool IsTerminal() const = 0;
+};
+
+// A standard handle of the process, by its file descriptor.
+class FileSource final : public ByteSource {
+ public:
+  explicit FileSource(int fd) : fd_(fd) {}
+  long Read(unsigned char* buffer, std::size_t capacity) override;
+
+ private:
+  int fd_;
+};
+
+class FileSink final : public ByteSink {
+ public:
+  explicit FileSink(int fd);
+  int Write(const char* data, std::size_t size) override;
+  [[nodiscard]] bool IsTerminal() const override { return terminal_; }
+
+ private:
+  int fd_;
+  bool terminal_;
+};
+
+}  // namespace polar

@@ -1,0 +1,17 @@
+// The program's run inside its single error handler.
+#pragma once
+
+#include <string_view>
+
+#include "dialog/console.hpp"
+
+namespace polar {
+
+// Sets the floating-point environment, runs the dialog over a fresh record and returns the exit
+// status: 0 after the normal end, 1 after the failure report. The one place an error is caught.
+int RunProgram(Console& console, std::string_view module_name);
+
+// The running program's file name without its directory.
+std::string_view ModuleName(const char* argv0);
+
+}  // namespace polar

@@ -1,0 +1,47 @@
+#include "rtl/fpenv.hpp"
+
+#include <cfenv>
+#include <cstdint>
+
+#include "rtl/errors.hpp"
+
+namespace polar {
+
+namespace {
+
+constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+// x87 control word fields.
+constexpr std::uint16_t kExceptionMasks = 0x003F;    // all six exceptions masked
+constexpr std::uint16_t kPrecisionMask = 0x0300;     // precision control
+constexpr std::uint16_t kPrecision64 = 0x0300;       // 64-bit significand
+constexpr std::uint16_t kRoundingMask = 0x0C00;      // rounding control; 00 is to nearest
+
+}  // namespace
+
+void SetFloatEnvironment() {
+  std::fesetround(FE_TONEAREST);
+  std::uint16_t control = 0;
+  asm volatile("fnstcw %0" : "=m"(control));
+  control = static_cast<std::uint16_t>((control & ~(kPrecisionMask | kRoundingMask)) | kPrecision64 | kExceptionMasks);
+  asm volatile("fldcw %0" : : "m"(control));
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+double Store(Real value) {
+  // The rounding to double is part of the statement: its overflow flag must be raised before the
+  // flags are read, and the volatile store with the barrier keeps the two in that order.
+  volatile double stored = static_cast<double>(value);
+  asm volatile("" ::: "memory");
+  const int raised = std::fetestexcept(kFaults);
+  if (raised != 0) {
+    std::feclearexcept(kFaults);
+    const std::uint32_t place = ImageOffset(__builtin_return_address(0));
+    if ((raised & FE_INVALID) != 0) throw EInvalidOp(place);
+    if ((raised & FE_DIVBYZERO) != 0) throw EZeroDivide(place);
+    throw EOverflow(place);
+  }
+  return stored;
+}
+
+}  // namespace polar

@@ -1,0 +1,79 @@
+// In-memory byte devices, so that a test can drive the console and whole dialogs without a process.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "dialog/console.hpp"
+#include "dialog/devices.hpp"
+
+namespace polar::testing {
+
+// Yields `bytes` in reads of at most `chunk` bytes, then the end of input, or -error if `error`
+// is not 0.
+class MemorySource final : public ByteSource {
+ public:
+  explicit MemorySource(std::string_view bytes, std::size_t chunk = 4096, int error = 0)
+      : bytes_(bytes), chunk_(chunk), error_(error) {}
+
+  long Read(unsigned char* buffer, std::size_t capacity) override {
+    ++reads_;
+    const std::size_t count = std::min({capacity, chunk_, bytes_.size() - offset_});
+    if (count == 0) return error_ != 0 ? -error_ : 0;
+    std::copy_n(bytes_.data() + offset_, count, buffer);
+    offset_ += count;
+    return static_cast<long>(count);
+  }
+
+  [[nodiscard]] int Reads() const { return reads_; }
+  [[nodiscard]] std::size_t Consumed() const { return offset_; }
+
+ private:
+  std::string bytes_;
+  std::size_t chunk_;
+  int error_;
+  std::size_t offset_ = 0;
+  int reads_ = 0;
+};
+
+// Collects what is written; each write is one device write. With `error` set, every write fails
+// with that error number once `limit` bytes have gone in.
+class MemorySink final : public ByteSink {
+ public:
+  explicit MemorySink(bool terminal = false, int error = 0, std::size_t limit = 0)
+      : terminal_(terminal), error_(error), limit_(limit) {}
+
+  int Write(const char* data, std::size_t size) override {
+    ++writes_;
+    if (error_ != 0 && bytes_.size() + size > limit_) return error_;
+    bytes_.append(data, size);
+    return 0;
+  }
+  [[nodiscard]] bool IsTerminal() const override { return terminal_; }
+
+  [[nodiscard]] const std::string& Bytes() const { return bytes_; }
+  [[nodiscard]] int Writes() const { return writes_; }
+
+ private:
+  bool terminal_;
+  int error_;
+  std::size_t limit_;
+  std::string bytes_;
+  int writes_ = 0;
+};
+
+// A text sink that collects into a string, for the number writer's tests.
+class StringSink final : public TextSink {
+ public:
+  void Write(std::string_view text) override { text_.append(text); }
+  void WriteRepeated(char c, std::size_t count) override { text_.append(count, c); }
+  [[nodiscard]] const std::string& Text() const { return text_; }
+  void Clear() { text_.clear(); }
+
+ private:
+  std::string text_;
+};
+
+}  // namespace polar::testing
