@@ -52,7 +52,9 @@ int Console::Peek() {
   return c;
 }
 
-void Console::WriteError(std::string_view text) { static_cast<void>(err_.Write(text.data(), text.size())); }
+void Console::WriteError(std::string_view text) {
+  static_cast<void>(err_.Write(text.data(), text.size()));
+}
 
 void Console::SetPending(int code) {
   if (pending_ == 0) pending_ = code;

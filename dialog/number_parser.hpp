@@ -12,16 +12,16 @@ namespace polar {
 // Why a token is not a number.
 enum class NumberError : std::uint8_t {
   kNone,
-  kNoDigitAfterSign,     // the token ends right after its sign
-  kNoExponentDigits,     // an exponent letter, and maybe its sign, with no digit after them
-  kUnexpectedByte,       // a byte that the syntax does not allow where it stands
+  kNoDigitAfterSign,  // the token ends right after its sign
+  kNoExponentDigits,  // an exponent letter, and maybe its sign, with no digit after them
+  kUnexpectedByte,    // a byte that the syntax does not allow where it stands
 };
 
 struct NumberResult {
   bool valid = false;
-  Real value = 0;                         // the token's value, when valid
+  Real value = 0;  // the token's value, when valid
   NumberError error = NumberError::kNone;
-  std::size_t position = 0;               // offset of the offending byte, or the token's length
+  std::size_t position = 0;  // offset of the offending byte, or the token's length
 };
 
 // Reads one token byte by byte, in bounded memory whatever its length.

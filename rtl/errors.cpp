@@ -8,7 +8,9 @@ extern "C" const char __executable_start;  // NOLINT(bugprone-reserved-identifie
 
 namespace polar {
 
-Exception::Exception(std::string_view message, std::uint32_t place) : place_(place) { SetMessage(message); }
+Exception::Exception(std::string_view message, std::uint32_t place) : place_(place) {
+  SetMessage(message);
+}
 
 void Exception::SetMessage(std::string_view message) {
   length_ = message.size() < sizeof message_ ? message.size() : sizeof message_;

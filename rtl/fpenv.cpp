@@ -12,10 +12,10 @@ namespace {
 constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 // x87 control word fields.
-constexpr std::uint16_t kExceptionMasks = 0x003F;    // all six exceptions masked
-constexpr std::uint16_t kPrecisionMask = 0x0300;     // precision control
-constexpr std::uint16_t kPrecision64 = 0x0300;       // 64-bit significand
-constexpr std::uint16_t kRoundingMask = 0x0C00;      // rounding control; 00 is to nearest
+constexpr std::uint16_t kExceptionMasks = 0x003F;  // all six exceptions masked
+constexpr std::uint16_t kPrecisionMask = 0x0300;   // precision control
+constexpr std::uint16_t kPrecision64 = 0x0300;     // 64-bit significand
+constexpr std::uint16_t kRoundingMask = 0x0C00;    // rounding control; 00 is to nearest
 
 }  // namespace
 
