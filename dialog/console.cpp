@@ -26,13 +26,13 @@ void Console::Flush() {
   const int error = out_.Write(out_buffer_, held_);
   // What failed to go out is lost; the failure is reported at the next check.
   held_ = 0;
-  if (error != 0) SetPending(IoResultCode(error));
+  if (error != 0) SetPendingOsError(error);
 }
 
 bool Console::Fill() {
   const long count = in_.Read(in_buffer_, kInCapacity);
   if (count <= 0) {
-    if (count < 0) SetPending(IoResultCode(static_cast<int>(-count)));
+    if (count < 0) SetPendingOsError(static_cast<int>(-count));
     ended_ = true;
     return false;
   }
@@ -60,15 +60,25 @@ void Console::SetPending(int code) {
   if (pending_ == 0) pending_ = code;
 }
 
-int Console::TakePending() {
-  const int code = pending_;
-  pending_ = 0;
-  return code;
+void Console::SetPendingOsError(int errnum) {
+  if (pending_ != 0) return;
+  pending_ = IoResultCode(errnum);
+  pending_unmatched_ = !HasTableCode(errnum);
 }
 
-void CheckInOut(Console& console) {
-  const int code = console.TakePending();
-  if (code != 0) throw EInOutError(code, ImageOffset(__builtin_return_address(0)));
+void Console::RaisePending(std::uint32_t place) {
+  if (pending_ == 0) return;
+  const int code = pending_;
+  const bool unmatched = pending_unmatched_;
+  DropPending();
+  throw EInOutError(code, place, unmatched);
 }
+
+void Console::DropPending() {
+  pending_ = 0;
+  pending_unmatched_ = false;
+}
+
+void CheckInOut(Console& console) { console.RaisePending(ImageOffset(__builtin_return_address(0))); }
 
 }  // namespace polar

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "dialog/devices.hpp"
@@ -48,7 +49,12 @@ class Console final : public TextSink {
   // The pending I/O result code, 0 for none. The first failure is the one kept.
   [[nodiscard]] int Pending() const { return pending_; }
   void SetPending(int code);
-  int TakePending();
+  // Leaves pending the failure the operating system reported as `errnum`.
+  void SetPendingOsError(int errnum);
+  // Clears the pending failure and raises it as EInOutError, placed at `place`; nothing if none.
+  void RaisePending(std::uint32_t place);
+  // Clears the pending failure without raising it.
+  void DropPending();
 
  private:
   static constexpr std::size_t kOutCapacity = 4096;
@@ -66,6 +72,7 @@ class Console final : public TextSink {
   ByteSink& err_;
   bool terminal_;
   int pending_ = 0;
+  bool pending_unmatched_ = false;  // an OS error number with no table code of its own
 
   char out_buffer_[kOutCapacity];
   std::size_t held_ = 0;

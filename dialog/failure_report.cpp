@@ -60,7 +60,7 @@ std::size_t FormatFailureReport(const Exception& error, std::string_view module_
 void WriteFailureReport(Console& console, const Exception& error, std::string_view module_name) {
   console.Flush();
   // A failure of that last write has no report of its own: the report below is the run's one.
-  static_cast<void>(console.TakePending());
+  console.DropPending();
   char buffer[kFailureReportCapacity];
   const std::size_t length = FormatFailureReport(error, module_name, buffer);
   console.WriteError({buffer, length});

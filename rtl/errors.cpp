@@ -20,8 +20,8 @@ void Exception::SetMessage(std::string_view message) {
 namespace {
 
 // The message an I/O result code selects; codes outside the table give "I/O error N".
-std::string_view InOutMessage(int code, char (&buffer)[32]) {
-  switch (code) {
+std::string_view InOutMessage(int code, bool unmatched_os_error, char (&buffer)[32]) {
+  switch (unmatched_os_error ? 0 : code) {
     case 2: return "File not found";
     case 3: return "Invalid filename";
     case 4: return "Too many open files";
@@ -49,21 +49,30 @@ std::string_view InOutMessage(int code, char (&buffer)[32]) {
 
 }  // namespace
 
-EInOutError::EInOutError(int code, std::uint32_t place) : Exception({}, place), code_(code) {
+EInOutError::EInOutError(int code, std::uint32_t place, bool unmatched_os_error) : Exception({}, place), code_(code) {
   char buffer[32];
-  SetMessage(InOutMessage(code, buffer));
+  SetMessage(InOutMessage(code, unmatched_os_error, buffer));
 }
 
-int IoResultCode(int errnum) {
+namespace {
+
+// The table code of an operating system error with a natural match, 0 for none.
+int TableCode(int errnum) {
   switch (errnum) {
     case ENOENT: return 2;
     case EMFILE: return 4;
     case EACCES:
     case EPERM: return 5;
     case ENOSPC: return 101;
-    default: return errnum;
+    default: return 0;
   }
 }
+
+}  // namespace
+
+int IoResultCode(int errnum) { return HasTableCode(errnum) ? TableCode(errnum) : errnum; }
+
+bool HasTableCode(int errnum) { return TableCode(errnum) != 0; }
 
 std::uint32_t ImageOffset(const void* address) {
   const auto offset = reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(&__executable_start);

@@ -30,10 +30,12 @@ class Exception {
   std::uint32_t place_ = 0;
 };
 
-// A console operation that failed; the I/O result code selected the message.
+// A console operation that failed; the I/O result code selected the message. An operating system
+// error with no match in the message table keeps its own number as the code, and its message is
+// always "I/O error N", even where N is also one of the table's codes (EIO is 5, for instance).
 class EInOutError : public Exception {
  public:
-  EInOutError(int code, std::uint32_t place);
+  EInOutError(int code, std::uint32_t place, bool unmatched_os_error = false);
   [[nodiscard]] std::string_view ClassName() const override { return "EInOutError"; }
   [[nodiscard]] int Code() const { return code_; }
 
@@ -78,6 +80,8 @@ inline constexpr int kInvalidNumericInput = 106;
 // The I/O result code for a failure the operating system reported with error number `errnum`:
 // the codes of the message table where the error has a natural match, the number itself otherwise.
 int IoResultCode(int errnum);
+// Whether `errnum` has such a natural match.
+bool HasTableCode(int errnum);
 
 // The offset of a code address into the loaded program image, as the failure report shows it.
 std::uint32_t ImageOffset(const void* address);

@@ -1,1 +1,126 @@
+// The built program, run with bytes on its standard input: exact standard output, standard error
+// and exit status.
 #include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "tests/e2e/dialog_text.hpp"
+#include "tests/e2e/run_program.hpp"
+
+namespace polar::e2e {
+namespace {
+
+// The whole failure report for an error of `class_name` with `message`, taking the place from the
+// actual report once it is shown to be eight upper-case hexadecimal digits.
+void ExpectReport(const std::string& err, const std::string& class_name, const std::string& message) {
+  const std::regex first_line("Exception " + class_name + " in module polar at ([0-9A-F]{8})\\.\r\n.*",
+                              std::regex::extended);
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(err, match, first_line)) << err;
+  EXPECT_EQ(err, "Exception " + class_name + " in module polar at " + match[1].str() + ".\r\n" + message +
+                     ".\r\n\r\n");
+}
+
+const std::string kExampleOutput = CompleteRun("X = 1000.000m", "Y = 1100.000m");
+
+TEST(CompleteRun, WritesEveryStepByteForByte) {
+  const RunResult run = RunPolar(std::string(kExampleInput));
+  EXPECT_EQ(run.out, kExampleOutput);
+  EXPECT_EQ(run.out.size(), 613U);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(CompleteRun, SameBytesOnAFileAPipeAndFromAPipe) {
+  EXPECT_EQ(RunPolar(std::string(kExampleInput), Output::kFile).out, kExampleOutput);
+  EXPECT_EQ(RunPolar(std::string(kExampleInput), Output::kPipe, Input::kPipe).out, kExampleOutput);
+}
+
+TEST(CompleteRun, InputLayoutVariants) {
+  struct Case {
+    const char* name;
+    std::string input;
+  };
+  const Case cases[] = {
+      {"LF line ends, no Enter at the end: the final wait returns at the end of input",
+       "1000\n1000\n1100\n1100\n0\n900\n1100\n100\n50\n100"},
+      {"CR LF line ends and text typed before the final Enter",
+       "1000\r\n1000\r\n1100\r\n1100\r\n0\r\n900\r\n1100\r\n100\r\n50\r\n100\r\nbye\r\n"},
+      {"blank lines and blanks before numbers, rest of each line discarded",
+       "\n\n  1000\n\t\n1000 junk\n1100\n \r\n1100\n0\n900\n1100\n100\n50\n100 200 300\n"},
+      {"a 0x1A byte after the last value ends the input", "1000\n1000\n1100\n1100\n0\n900\n1100\n100\n50\n100\x1A\nignored"},
+  };
+  for (const Case& c : cases) {
+    const RunResult run = RunPolar(c.input);
+    EXPECT_EQ(run.out, kExampleOutput) << c.name;
+    EXPECT_EQ(run.err, "") << c.name;
+    EXPECT_EQ(run.status, 0) << c.name;
+  }
+}
+
+TEST(CompleteRun, StationValueWithZeroDistanceComesBackExactly) {
+  const RunResult run = RunPolar("1000\n5800123.4565\n1100\n1100\n0\n900\n1100\n100\n50\n0\n\n");
+  EXPECT_EQ(run.out, CompleteRun("X = 1000.000m", "Y = 5800123.457m"));
+  EXPECT_EQ(run.status, 0);
+}
+
+struct FailureCase {
+  const char* name;
+  std::string input;
+  Output output;
+  Input from;
+  std::string out;  // standard output, where it can be read back
+  std::string class_name;
+  std::string message;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class FailingRun : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(FailingRun, StopsWithTheWholeReportAndStatusOne) {
+  const FailureCase& c = GetParam();
+  const RunResult run = RunPolar(c.input, c.output, c.from);
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.out, c.out);
+  ExpectReport(run.err, c.class_name, c.message);
+}
+
+const std::string kTenValues = "1000\n1000\n1100\n1100\n0\n900\n1100\n100\n50\n100\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, FailingRun,
+    ::testing::Values(
+        FailureCase{"TextAtTheFirstPrompt", "abc\n1000\n", Output::kPipe, Input::kFile, DialogThroughPrompt(1),
+                    "EInOutError", "Invalid numeric input"},
+        FailureCase{"TextAtTheTenthPrompt", "1000\n1000\n1100\n1100\n0\n900\n1100\n100\n50\n1,5\n\n", Output::kPipe,
+                    Input::kFile, DialogThroughPrompt(10), "EInOutError", "Invalid numeric input"},
+        FailureCase{"EmptyInput", "", Output::kPipe, Input::kFile, DialogThroughPrompt(1), "EInOutError",
+                    "Read beyond end of file"},
+        FailureCase{"TruncatedInput", "1000\n1000\n1100\n1100\n0\n", Output::kFile, Input::kPipe,
+                    DialogThroughPrompt(6), "EInOutError", "Read beyond end of file"},
+        FailureCase{"CtrlZBeforeTheLastValue", "1000\n1000\n1100\n1100\n0\n900\n1100\n100\n50\n\x1A" "100\n",
+                    Output::kPipe, Input::kFile, DialogThroughPrompt(10), "EInOutError", "Read beyond end of file"},
+        FailureCase{"ValueBeyondTheDoubleRange", "1e309\n", Output::kPipe, Input::kFile, DialogThroughPrompt(1),
+                    "EOverflow", "Floating point overflow"},
+        FailureCase{"CoordinateDifferenceOverflows", "-1.5e308\n0\n1.5e308\n0\n", Output::kPipe, Input::kFile,
+                    DialogThroughPrompt(4) + Line(), "EOverflow", "Floating point overflow"},
+        FailureCase{"ReferencePointOnTheStation", "1000\n1000\n1000\n1000\n", Output::kPipe, Input::kFile,
+                    DialogThroughPrompt(4) + Line(), "EInvalidOp", "Invalid floating point operation"},
+        FailureCase{"NewPointBeyondTheDoubleRange", "1.5e308\n0\n1.6e308\n0\n0\n1.5e308\n1\n100\n0\n1e308\n",
+                    Output::kPipe, Input::kFile, DialogThroughPrompt(10) + Line() + Line() + Line() + Line() + Line(),
+                    "EOverflow", "Floating point overflow"},
+        FailureCase{"StdoutFullDevice", kTenValues, Output::kFullDevice, Input::kFile, "", "EInOutError", "Disk full"},
+        FailureCase{"StdoutClosedPipe", kTenValues, Output::kClosedPipe, Input::kFile, "", "EInOutError",
+                    "I/O error 32"},
+        FailureCase{"StdoutNotOpen", kTenValues, Output::kClosedFd, Input::kFile, "", "EInOutError", "I/O error 9"},
+        FailureCase{"StdinNotOpen", kTenValues, Output::kPipe, Input::kClosedFd, DialogThroughPrompt(1), "EInOutError",
+                    "I/O error 9"},
+        FailureCase{"StdinADirectory", kTenValues, Output::kPipe, Input::kDirectory, DialogThroughPrompt(1),
+                    "EInOutError", "I/O error 21"}),
+    [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
+}  // namespace polar::e2e

@@ -1,1 +1,151 @@
+// The console files: when held output reaches the device, how input is read ahead, and how
+// failures are left pending.
+#include "dialog/console.hpp"
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "rtl/errors.hpp"
+#include "tests/unit/memory_devices.hpp"
+
+namespace polar {
+namespace {
+
+using testing::MemorySink;
+using testing::MemorySource;
+
+struct Devices {
+  explicit Devices(bool terminal, std::string_view input = {}, int out_error = 0)
+      : in(input), out(terminal, out_error), console(in, out, err) {}
+  MemorySource in;
+  MemorySink out;
+  MemorySink err;
+  Console console;
+};
+
+TEST(ConsoleOutput, TerminalGetsEachLineAndEachFlushAtOnce) {
+  Devices d(/*terminal=*/true);
+  d.console.Write("Podaj");
+  EXPECT_EQ(d.out.Bytes(), "");
+  d.console.WriteLineEnd();
+  EXPECT_EQ(d.out.Bytes(), "Podaj\r\n");
+  d.console.Write("Y = ");
+  d.console.Write("1.000m");
+  d.console.Flush();
+  EXPECT_EQ(d.out.Bytes(), "Podaj\r\nY = 1.000m");
+  EXPECT_EQ(d.out.Writes(), 2);
+}
+
+TEST(ConsoleOutput, FileOrPipeIsWrittenInLargePieces) {
+  Devices d(/*terminal=*/false);
+  for (int i = 0; i < 30; ++i) {
+    d.console.Write("a line of the dialog");
+    d.console.WriteLineEnd();
+  }
+  EXPECT_EQ(d.out.Writes(), 0);
+  d.console.WriteRepeated(' ', 10000);  // more than the buffer holds
+  d.console.Flush();
+  EXPECT_EQ(d.out.Bytes().size(), 30 * 22 + 10000U);
+  EXPECT_EQ(d.out.Bytes().substr(0, 22), "a line of the dialog\r\n");
+  EXPECT_LE(d.out.Writes(), 4);
+}
+
+TEST(ConsoleOutput, FailedWriteIsPendingAndTheFirstCodeIsKept) {
+  Devices d(/*terminal=*/true, {}, ENOSPC);
+  d.console.Write("x");
+  EXPECT_EQ(d.console.Pending(), 0);
+  d.console.WriteLineEnd();
+  EXPECT_EQ(d.console.Pending(), 101);
+  d.console.SetPending(kInvalidNumericInput);
+  EXPECT_EQ(d.console.Pending(), 101);
+  d.console.DropPending();
+  EXPECT_EQ(d.console.Pending(), 0);
+}
+
+TEST(InputOutputCheck, OperatingSystemErrorsGetTheirCodeAndMessage) {
+  const struct {
+    int errnum;
+    int code;
+    std::string_view message;
+  } cases[] = {
+      {ENOENT, 2, "File not found"},
+      {EMFILE, 4, "Too many open files"},
+      {EACCES, 5, "File access denied"},
+      {EPERM, 5, "File access denied"},
+      {ENOSPC, 101, "Disk full"},
+      {EPIPE, 32, "I/O error 32"},
+      {EBADF, 9, "I/O error 9"},
+      {EISDIR, 21, "I/O error 21"},
+      // Numbers that are also table codes keep their own message: EIO is 5, ENETUNREACH 101.
+      {EIO, 5, "I/O error 5"},
+      {ENETUNREACH, 101, "I/O error 101"},
+  };
+  for (const auto& c : cases) {
+    Devices d(/*terminal=*/false);
+    d.console.SetPendingOsError(c.errnum);
+    try {
+      CheckInOut(d.console);
+      ADD_FAILURE() << "no error raised for " << c.errnum;
+    } catch (const EInOutError& error) {
+      EXPECT_EQ(error.Code(), c.code) << c.errnum;
+      EXPECT_EQ(error.Message(), c.message) << c.errnum;
+    }
+  }
+}
+
+TEST(ConsoleInput, ReadsInBlocksWithOneByteOfLookAhead) {
+  MemorySource in("12 34\n", 4);
+  MemorySink out;
+  Console console(in, out, out);
+  std::string seen;
+  while (console.Peek() != Console::kEnd) {
+    EXPECT_EQ(console.Peek(), console.Peek());  // looking does not take
+    seen += static_cast<char>(console.Peek());
+    console.Advance();
+  }
+  EXPECT_EQ(seen, "12 34\n");
+  EXPECT_EQ(in.Reads(), 3);  // two blocks of up to 4 bytes and the end, not a read per byte
+  EXPECT_EQ(console.Peek(), Console::kEnd);
+  EXPECT_EQ(in.Reads(), 3);  // the end lasts without reading again
+}
+
+TEST(ConsoleInput, CtrlZIsTheEndAndIsNeverTaken) {
+  MemorySource in(std::string("7\x1A" "8\n"));
+  MemorySink out;
+  Console console(in, out, out);
+  EXPECT_EQ(console.Peek(), '7');
+  console.Advance();
+  EXPECT_EQ(console.Peek(), Console::kEnd);
+  EXPECT_EQ(console.Peek(), Console::kEnd);
+  EXPECT_EQ(in.Consumed(), 4U);
+  EXPECT_EQ(console.Pending(), 0);
+}
+
+TEST(ConsoleInput, FailedReadIsPendingAndEndsTheInput) {
+  MemorySource in("5", 4096, EISDIR);
+  MemorySink out;
+  Console console(in, out, out);
+  EXPECT_EQ(console.Peek(), '5');
+  console.Advance();
+  EXPECT_EQ(console.Peek(), Console::kEnd);
+  EXPECT_EQ(console.Pending(), EISDIR);
+}
+
+TEST(InputOutputCheck, RaisesThePendingCodeOnceAndClearsIt) {
+  Devices d(/*terminal=*/false);
+  EXPECT_NO_THROW(CheckInOut(d.console));
+  d.console.SetPending(kReadBeyondEnd);
+  try {
+    CheckInOut(d.console);
+    FAIL() << "no error raised";
+  } catch (const EInOutError& error) {
+    EXPECT_EQ(error.Code(), kReadBeyondEnd);
+    EXPECT_EQ(error.Message(), "Read beyond end of file");
+  }
+  EXPECT_NO_THROW(CheckInOut(d.console));
+}
+
+}  // namespace
+}  // namespace polar

@@ -1,1 +1,82 @@
+// Whole dialogs in memory: what is on the screen when the program reads, and how a run ends.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "dialog/program.hpp"
+#include "tests/e2e/dialog_text.hpp"
+#include "tests/unit/memory_devices.hpp"
+
+namespace polar {
+namespace {
+
+using e2e::CompleteRun;
+using e2e::DialogThroughPrompt;
+using testing::MemorySink;
+using testing::MemorySource;
+
+// A keyboard: hands out one line per read, and notes what the screen showed when each read began.
+class Keyboard final : public ByteSource {
+ public:
+  Keyboard(std::vector<std::string> lines, const MemorySink& screen) : lines_(std::move(lines)), screen_(screen) {}
+
+  long Read(unsigned char* buffer, std::size_t capacity) override {
+    seen_.push_back(screen_.Bytes());
+    if (next_ == lines_.size()) return 0;
+    const std::string& line = lines_[next_++];
+    const std::size_t count = std::min(capacity, line.size());
+    std::copy_n(line.data(), count, buffer);
+    return static_cast<long>(count);
+  }
+  [[nodiscard]] const std::vector<std::string>& Seen() const { return seen_; }
+
+ private:
+  std::vector<std::string> lines_;
+  const MemorySink& screen_;
+  std::size_t next_ = 0;
+  std::vector<std::string> seen_;
+};
+
+const std::string kExampleOutput = CompleteRun("X = 1000.000m", "Y = 1100.000m");
+
+TEST(Dialog, OnATerminalEveryPromptIsShownBeforeItsValueIsRead) {
+  MemorySink screen(/*terminal=*/true);
+  MemorySink err;
+  Keyboard keyboard({"1000\n", "1000\n", "1100\n", "1100\n", "0\n", "900\n", "1100\n", "100\n", "50\n", "100\n", "\n"},
+                    screen);
+  Console console(keyboard, screen, err);
+  EXPECT_EQ(RunProgram(console, "polar"), 0);
+  ASSERT_EQ(keyboard.Seen().size(), 11U);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(keyboard.Seen()[static_cast<std::size_t>(i)], DialogThroughPrompt(i + 1));
+  EXPECT_EQ(keyboard.Seen()[10], kExampleOutput);  // the closing prompt, too, before the final wait
+  EXPECT_EQ(screen.Bytes(), kExampleOutput);
+  EXPECT_EQ(err.Bytes(), "");
+}
+
+TEST(Dialog, ToAFileTheWholeRunGoesOutInAFewWrites) {
+  MemorySource in(e2e::kExampleInput);
+  MemorySink file;
+  MemorySink err;
+  Console console(in, file, err);
+  EXPECT_EQ(RunProgram(console, "polar"), 0);
+  EXPECT_EQ(file.Bytes(), kExampleOutput);
+  EXPECT_LE(file.Writes(), 2);  // the two flushes that end the result block and the closing prompt
+}
+
+TEST(Dialog, AFailureEndsTheRunWithStatusOneAndTheReport) {
+  MemorySource in("abc\n1000\n");
+  MemorySink out;
+  MemorySink err;
+  Console console(in, out, err);
+  EXPECT_EQ(RunProgram(console, "polar"), 1);
+  EXPECT_EQ(out.Bytes(), DialogThroughPrompt(1));
+  const std::string head = "Exception EInOutError in module polar at ";
+  const std::string tail = ".\r\nInvalid numeric input.\r\n\r\n";
+  ASSERT_EQ(err.Bytes().size(), head.size() + 8 + tail.size());
+  EXPECT_EQ(err.Bytes().substr(0, head.size()), head);
+  EXPECT_EQ(err.Bytes().substr(head.size() + 8), tail);
+}
+
+}  // namespace
+}  // namespace polar

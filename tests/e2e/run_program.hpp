@@ -1,0 +1,33 @@
+// Runs the built program as its users meet it: bytes on standard input, standard output on a pipe,
+// a file, a full device or a closed pipe, and its exit status.
+#pragma once
+
+#include <string>
+
+namespace polar::e2e {
+
+enum class Output {
+  kPipe,        // a pipe the test reads
+  kFile,        // a regular file, read back after the run
+  kFullDevice,  // /dev/full: every write fails with ENOSPC
+  kClosedPipe,  // a pipe whose reading end is closed before the run
+  kClosedFd,    // descriptor 1 not open at all
+};
+
+enum class Input {
+  kFile,       // the bytes, from a regular file
+  kPipe,       // the bytes, written to a pipe that is then closed
+  kDirectory,  // a directory: every read fails
+  kClosedFd,   // descriptor 0 not open at all
+};
+
+struct RunResult {
+  std::string out;  // standard output's bytes (empty where they cannot be read back)
+  std::string err;  // standard error's bytes
+  int status = -1;  // the exit status, or -1 when the process did not exit normally
+  int signal = 0;   // the signal that ended it, if one did
+};
+
+RunResult RunPolar(const std::string& input, Output output = Output::kPipe, Input from = Input::kFile);
+
+}  // namespace polar::e2e

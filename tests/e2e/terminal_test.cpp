@@ -1,0 +1,98 @@
+// The program on a terminal: every prompt must be on the screen before the program waits for the
+// answer, so the test answers each one only once it has seen it.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <stdexcept>
+#include <string>
+
+#include "tests/e2e/dialog_text.hpp"
+
+namespace polar::e2e {
+namespace {
+
+class Terminal {
+ public:
+  Terminal() {
+    termios raw{};
+    cfmakeraw(&raw);  // no echo and no output translation: the screen gets the program's bytes
+    if (::openpty(&master_, &slave_, nullptr, &raw, nullptr) != 0) throw std::runtime_error("openpty failed");
+  }
+  ~Terminal() {
+    if (master_ >= 0) ::close(master_);
+    if (slave_ >= 0) ::close(slave_);
+  }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  pid_t Start() {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::setsid();
+      ::ioctl(slave_, TIOCSCTTY, 0);
+      ::dup2(slave_, 0);
+      ::dup2(slave_, 1);
+      const int null_fd = ::open("/dev/null", O_WRONLY);
+      ::dup2(null_fd, 2);
+      ::closefrom(3);
+      ::execl(POLAR_BINARY, POLAR_BINARY, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(slave_);
+    slave_ = -1;
+    return pid;
+  }
+
+  // Reads the screen until it shows exactly `expected` so far; false if it does not within the
+  // time limit or shows anything else.
+  bool WaitFor(const std::string& expected) {
+    while (screen_.size() < expected.size()) {
+      pollfd ready{master_, POLLIN, 0};
+      if (::poll(&ready, 1, 20000) <= 0) return false;
+      char buffer[1024];
+      const ssize_t count = ::read(master_, buffer, sizeof buffer);
+      if (count <= 0) return false;
+      screen_.append(buffer, static_cast<std::size_t>(count));
+    }
+    return screen_ == expected;
+  }
+
+  void Type(const std::string& keys) { EXPECT_EQ(::write(master_, keys.data(), keys.size()), ssize_t(keys.size())); }
+  [[nodiscard]] const std::string& Screen() const { return screen_; }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::string screen_;
+};
+
+TEST(Terminal, EachPromptIsShownBeforeTheProgramWaits) {
+  const char* values[10] = {"1000", "1000", "1100", "1100", "0", "900", "1100", "100", "50", "100"};
+  Terminal terminal;
+  const pid_t pid = terminal.Start();
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(terminal.WaitFor(DialogThroughPrompt(i + 1))) << "prompt " << i + 1 << ", screen:\n"
+                                                               << terminal.Screen();
+    terminal.Type(std::string(values[i]) + "\n");
+  }
+  // The result and the closing prompt, which has no line end, must be there before Enter.
+  const std::string full = CompleteRun("X = 1000.000m", "Y = 1100.000m");
+  ASSERT_TRUE(terminal.WaitFor(full)) << terminal.Screen();
+  terminal.Type("\n");
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace polar::e2e
