@@ -14,7 +14,8 @@ Exception::Exception(std::string_view message, std::uint32_t place) : place_(pla
 
 void Exception::SetMessage(std::string_view message) {
   length_ = message.size() < sizeof message_ ? message.size() : sizeof message_;
-  std::memcpy(message_, message.data(), length_);
+  // An empty view may hold no pointer at all, which memcpy must not be given.
+  if (length_ != 0) std::memcpy(message_, message.data(), length_);
 }
 
 namespace {

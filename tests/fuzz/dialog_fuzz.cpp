@@ -1,0 +1,57 @@
+// Any input drives a whole dialog in memory: the run ends with status 0 or 1, a failure has its
+// three well-formed report lines, and standard output always follows the dialog's structure.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <regex>
+#include <string>
+
+#include "dialog/program.hpp"
+#include "tests/e2e/dialog_text.hpp"
+#include "tests/unit/memory_devices.hpp"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// Whether `out` is a prefix of some complete run's output, whatever its two result numbers.
+bool FollowsTheDialog(const std::string& out) {
+  using polar::e2e::Line;
+  std::string head = polar::e2e::DialogThroughPrompt(10);
+  for (int i = 0; i < 5; ++i) head += Line();
+  head += Line("Wspolrzedne szukanego punktu:");
+  const std::size_t common = std::min(out.size(), head.size());
+  if (out.compare(0, common, head, 0, common) != 0) return false;
+  if (out.size() <= head.size()) return true;
+  // The two result lines and the end, matched as a whole or as a prefix of it.
+  static const std::regex whole(
+      "X = [ -]?[0-9.E+]+m\r\nY = [ -]?[0-9.E+]+m(\r\n){7}\\*Nacisnij Enter, aby wyjsc z programu\\*");
+  const std::string rest = out.substr(head.size());
+  if (std::regex_match(rest, whole)) return true;
+  // A failure may cut the result block after any of its statements.
+  static const std::regex cut("(X = [ -]?[0-9.E+]+m\r\n(Y = [ -]?[0-9.E+]+m((\r\n){0,7}))?)?");
+  return std::regex_match(rest, cut);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  polar::testing::MemorySource in(std::string_view(reinterpret_cast<const char*>(data), size), 7);
+  polar::testing::MemorySink out;
+  polar::testing::MemorySink err;
+  polar::Console console(in, out, err);
+  const int status = polar::RunProgram(console, "polar");
+  Check(status == 0 || status == 1);
+  Check(FollowsTheDialog(out.Bytes()));
+  if (status == 0) {
+    Check(err.Bytes().empty());
+  } else {
+    static const std::regex report(
+        "Exception E(InOutError|Overflow|InvalidOp|ZeroDivide) in module polar at [0-9A-F]{8}\\.\r\n"
+        "[A-Za-z/ 0-9]+\\.\r\n\r\n");
+    Check(std::regex_match(err.Bytes(), report));
+  }
+  return 0;
+}
