@@ -31,7 +31,9 @@ Real WholeTurns(Real diff, Real error) {
 
 }  // namespace
 
-double OrientationConstant(double azimuth, double direction) { return Store(static_cast<Real>(azimuth) - direction); }
+double OrientationConstant(double azimuth, double direction) {
+  return Store(static_cast<Real>(azimuth) - direction);
+}
 
 void SolveNewPoint(double oA, double oB, double rP, double d, double Xs, double Ys, double& o, double& XP, double& YP) {
   // D = oB - oA as an extended value and the part the rounding lost (the two-sum; both exact, since
@@ -42,8 +44,8 @@ void SolveNewPoint(double oA, double oB, double rP, double d, double Xs, double 
   const Real b_part = diff - a;
   const Real error = (a - (diff - b_part)) + (b - b_part);
 
-  const bool within_half_turn = fabsl(diff) < kHalfTurn || (diff == kHalfTurn && error <= 0) ||
-                                (diff == -kHalfTurn && error >= 0);
+  const bool within_half_turn =
+      fabsl(diff) < kHalfTurn || (diff == kHalfTurn && error <= 0) || (diff == -kHalfTurn && error >= 0);
   if (within_half_turn) {
     o = Store((static_cast<Real>(oA) + oB) / 2);
   } else {

@@ -13,7 +13,8 @@ double OrientationConstant(double azimuth, double direction);
 // The mean is taken across the shorter arc between the two constants: with D = oB - oA (exactly),
 // o = (oA + oB) / 2 when |D| <= 200, otherwise o = (oA + oB - 400k) / 2 with k the whole number
 // nearest D / 400, ties toward zero. Neither o nor o + rP is brought into a range: 399.9 and 0.1
-// give 400, 0.1 and 399.9 give 0. t is an extended intermediate, formed afresh for the sine.
+// give 400, 0.1 and 399.9 give about 0 (-1.1e-14, what the two decimals leave). t is an extended
+// intermediate, formed afresh for the sine.
 //
 // Each result is evaluated in extended precision and rounded once to a double as it is stored; a
 // floating-point fault (EOverflow for a coordinate beyond the range of a double) raises its
