@@ -3,11 +3,22 @@
 
 namespace polar {
 
-// The orientation constant of a reference point: its azimuth minus the direction measured to it.
+// The orientation constant of a reference point: its azimuth minus the direction measured to it,
+// rounded once to a double. No angle is brought into a range.
 double OrientationConstant(double azimuth, double direction);
 
 // Stores the mean orientation constant o, then the new point's XP and YP: the distance d along
-// the direction (o + rP) from the station (Xs, Ys).
+// the direction t = (o + rP) pi/200 from the station (Xs, Ys), XP = Xs + d cos t, YP = Ys + d sin t.
+//
+// The mean is taken across the shorter arc between the two constants: with D = oB - oA (exactly),
+// o = (oA + oB) / 2 when |D| <= 200, otherwise o = (oA + oB - 400k) / 2 with k the whole number
+// nearest D / 400, ties toward zero. Neither o nor o + rP is brought into a range: 399.9 and 0.1
+// give 400, 0.1 and 399.9 give about 0 (-1.1e-14, what the two decimals leave). t is an extended
+// intermediate, formed afresh for the sine.
+//
+// Each result is evaluated in extended precision and rounded once to a double as it is stored; a
+// floating-point fault (EOverflow for a coordinate beyond the range of a double) raises its
+// EMathError before that result is stored.
 void SolveNewPoint(double oA, double oB, double rP, double d, double Xs, double Ys, double& o, double& XP, double& YP);
 
 }  // namespace polar
