@@ -105,6 +105,9 @@ TEST_F(NumberParserTest, AcceptsTheSyntaxWithExactValues) {
       {"-1e-400", -0x1.2bfcfc0f923df5f4p-1329L, -0.0},
       {"1e-4940", 0x1.98c9e39880000000p-16411L, 0.0},  // subnormal in extended
       {"1234567890123456789e-4965", 0x1.a76p-16434L, 0.0},
+      {"2e-4951", 0x1p-16445L, 0.0},  // above half the smallest subnormal: rounds up to it
+      {"1.8e-4951", 0.0L, 0.0},       // below half of it
+      {"-1.8e-4951", -0.0L, -0.0},
       {"1e-4952", 0.0L, 0.0},
       {"-1e-4952", -0.0L, -0.0},
   };
