@@ -1,5 +1,6 @@
 #include "dialog/number_parser.hpp"
 
+#include <iterator>
 #include <limits>
 
 #include "rtl/powers_of_ten.hpp"
