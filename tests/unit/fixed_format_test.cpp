@@ -6,6 +6,8 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <iostream>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <span>
@@ -29,6 +31,128 @@ std::string Fixed(double value, int width = 7, int decimals = 3) {
   StringSink sink;
   WriteFixed(sink, value, width, decimals);
   return sink.Text();
+}
+
+// The exact reference for the randomized check. A double is an integer times a power of two, so its
+// decimal expansion is finite; below 2^120 the integer part fits 128 bits, and 17 decimals with a
+// flag for anything further down decide every comparison the check makes, since no digit string
+// reaches below 10^-17.
+__extension__ typedef unsigned __int128 Wide;
+
+Wide PowerOfTen(int n) {
+  Wide p = 1;
+  while (n-- > 0) p *= 10;
+  return p;
+}
+
+struct ExactValue {
+  Wide integer;
+  Wide decimals17;  // the first 17 decimals, as an integer
+  bool below;       // something nonzero lies below them
+};
+
+// The magnitude m (sign clear, finite, below 2^120) exactly.
+ExactValue Expand(double m) {
+  const auto bits = std::bit_cast<std::uint64_t>(m);
+  const auto biased = static_cast<int>(bits >> 52);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t significand = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
+  const int exponent = (biased == 0 ? 1 : biased) - 1075;  // m = significand × 2^exponent
+  if (exponent >= 0) return {Wide{significand} << exponent, 0, false};
+  const int shift = -exponent;
+  if (shift >= 120) return {0, 0, significand != 0};  // below 2^-67: no decimal among the 17 is set
+  const Wide mask = (Wide{1} << shift) - 1;
+  const Wide scaled = (Wide{significand} & mask) * PowerOfTen(17);
+  return {Wide{significand} >> shift, scaled >> shift, (scaled & mask) != 0};
+}
+
+// The place of the digit string's last digit: 10^-17 below 10. From 10 on the string is w × 10^17
+// for w = m / 10^K in [1, 16). The first division, by 10^k with k = floor(e × 19728 / 65536) for
+// e = ilogb(m), leaves a quotient below 20.7; it is divided by 10 once more exactly when it has
+// reached 16.
+int StringLastPlace(double m, const ExactValue& x) {
+  if (m < 10) return -17;
+  const int k = (std::ilogb(m) * 19728) >> 16;
+  return k + (x.integer >= 16 * PowerOfTen(k) ? 1 : 0) - 17;
+}
+
+std::string Digits(Wide n) {
+  char digits[40];
+  char* first = std::end(digits);
+  do {
+    *--first = static_cast<char>('0' + static_cast<int>(n % 10));
+    n /= 10;
+  } while (n != 0);
+  return {first, std::end(digits)};
+}
+
+// The text of n × 10^place (place >= -3) at width 7 with 3 decimals.
+std::string Text(bool negative, Wide n, int place) {
+  const std::string digits = Digits(n) + std::string(static_cast<std::size_t>(place + 3), '0');
+  const std::string thousandths = std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits;
+  const std::size_t point = thousandths.size() - 3;
+  std::string text = negative ? "-" : "";
+  text.append(thousandths, 0, point).append(".").append(thousandths, point);
+  return std::string(text.size() < 7 ? 7 - text.size() : 0, ' ').append(text);
+}
+
+// What WriteFixed(value, 7, 3) must write, and the neighbour at the last place it shows, which is
+// accepted only for a value whose rounding is left open: within one unit of the string's last place
+// of a half at the third decimal (`open_at_third`), or, where the string ends at or above the third
+// decimal and is shown as it is, so near a half at its own last place that the scaling in the
+// extended format may round it either way (`open_in_string`).
+struct Expected {
+  std::string text;
+  std::string neighbour;
+  bool open_at_third = false;
+  bool open_in_string = false;
+};
+
+// The scaling to the digit string takes at most six roundings to the extended format (divisions,
+// the inexact powers of ten, the product), each within 2^-64 of the value; allowing eight bounds
+// how far the string can be off the exact value, relative to it.
+constexpr double kScalingError = 8 * 0x1p-64;
+
+Expected Reference(double value) {
+  const bool negative = std::signbit(value);
+  const double m = std::fabs(value);
+  const ExactValue x = Expand(m);
+  const int last = StringLastPlace(m, x);
+  Expected expected;
+  if (last < -3) {
+    // The value rounded to thousandths, exact halves away from zero.
+    const Wide scaled = x.integer * PowerOfTen(17) + x.decimals17;
+    const Wide thousandth = PowerOfTen(14);
+    const Wide kept = scaled / thousandth;
+    const Wide rest = scaled % thousandth;
+    const Wide half = thousandth / 2;
+    const bool up = rest >= half;
+    expected.text = Text(negative, up ? kept + 1 : kept, -3);
+    expected.neighbour = Text(negative, up ? kept : kept + 1, -3);
+    // An exact half is a whole number of string units there, and the scaling error, well below
+    // half a unit (every power of ten used is exact), cannot move it: it must go up.
+    const bool exact_half = rest == half && !x.below;
+    expected.open_at_third = !exact_half && (up ? rest - half : half - rest) <= PowerOfTen(last + 17);
+    return expected;
+  }
+  // The value rounded to the string's last place, ties to even. Below 2^53 the exact value has at
+  // most 17 decimals; from 10^17 on it is an integer.
+  const Wide scaled = last < 0 ? x.integer * PowerOfTen(17) + x.decimals17 : x.integer;
+  const Wide unit = last < 0 ? PowerOfTen(last + 17) : PowerOfTen(last);
+  const Wide quotient = scaled / unit;
+  const Wide twice_rest = 2 * (scaled % unit);
+  const bool up = twice_rest > unit || (twice_rest == unit && (x.below || quotient % 2 == 1));
+  expected.text = Text(negative, up ? quotient + 1 : quotient, last);
+  expected.neighbour = Text(negative, up ? quotient : quotient + 1, last);
+  // |value / unit - (quotient + 1/2)| within the scaling error of value / unit.
+  const Wide off_half = twice_rest > unit ? twice_rest - unit : unit - twice_rest;
+  expected.open_in_string = static_cast<double>(off_half) <= 2 * kScalingError * static_cast<double>(scaled);
+  return expected;
+}
+
+double FromParts(bool negative, int biased_exponent, std::uint64_t fraction) {
+  return std::bit_cast<double>((negative ? std::uint64_t{1} << 63 : 0) |
+                               (static_cast<std::uint64_t>(biased_exponent) << 52) | fraction);
 }
 
 struct Case {
@@ -196,6 +320,70 @@ TEST_F(FixedFormatTest, RaisesNoFloatingPointFault) {
     (void)Fixed(value);
     EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0) << std::bit_cast<std::uint64_t>(value);
   }
+}
+
+// Over 1.3 million doubles against the exact reference: random bit patterns of every magnitude below
+// 2^120, values of realistic size (1e-3 to 1e8), values near a half at the third decimal, and exact
+// halves there.
+TEST_F(FixedFormatTest, AgreesWithExactRounding) {
+  std::mt19937_64 random(20240611);
+  std::uniform_int_distribution<std::uint64_t> fraction_bits(0, (std::uint64_t{1} << 52) - 1);
+  std::bernoulli_distribution sign;
+  const auto random_bits = [&](int lowest, int highest) {
+    return FromParts(sign(random), std::uniform_int_distribution<int>(lowest, highest)(random), fraction_bits(random));
+  };
+  std::uniform_int_distribution<std::uint64_t> thousandths(0, 100'000'000'000);
+  std::uniform_int_distribution<int> steps(-3, 3);
+  const auto near_half = [&] {
+    double value = static_cast<double>((static_cast<long double>(thousandths(random)) + 0.5L) / 1000);
+    for (int step = steps(random); step != 0; step -= step > 0 ? 1 : -1) {
+      value = std::nextafter(value, step > 0 ? kInf : 0.0);
+    }
+    return sign(random) ? -value : value;
+  };
+  std::uniform_int_distribution<std::uint64_t> sixteenths(0, std::uint64_t{1} << 40);
+  const auto exact_half = [&] {
+    const double value = std::ldexp(static_cast<double>(sixteenths(random) | 1), -4);  // an odd number of 1/16
+    return sign(random) ? -value : value;
+  };
+
+  int failures = 0;
+  int open_at_third = 0;
+  int open_in_string = 0;
+  int neighbours_at_third = 0;
+  int neighbours_in_string = 0;
+  const auto check = [&](double value) {
+    const Expected expected = Reference(value);
+    open_at_third += expected.open_at_third ? 1 : 0;
+    open_in_string += expected.open_in_string ? 1 : 0;
+    const std::string text = Fixed(value);
+    if (text == expected.text) return;
+    if ((expected.open_at_third || expected.open_in_string) && text == expected.neighbour) {
+      ++(expected.open_at_third ? neighbours_at_third : neighbours_in_string);
+      return;
+    }
+    if (++failures <= 10) {
+      ADD_FAILURE() << "bits 0x" << std::hex << std::bit_cast<std::uint64_t>(value) << ": wrote '" << text
+                    << "', expected '" << expected.text << "'";
+    }
+  };
+  for (int i = 0; i < 400'000; ++i) check(random_bits(0, 1023 + 119));
+  for (int i = 0; i < 300'000; ++i) check(random_bits(1023 - 10, 1023 + 119));
+  for (int i = 0; i < 300'000; ++i) check(random_bits(1023 - 10, 1023 + 26));
+  for (int i = 0; i < 300'000; ++i) check(near_half());
+  for (int i = 0; i < 100'000; ++i) check(exact_half());
+
+  EXPECT_EQ(failures, 0);
+  RecordProperty("open_at_third_decimal", open_at_third);
+  RecordProperty("open_in_string", open_in_string);
+  RecordProperty("neighbours_at_third_decimal", neighbours_at_third);
+  RecordProperty("neighbours_in_string", neighbours_in_string);
+  std::cout << "cases left open at the third decimal: " << open_at_third
+            << ", written as the neighbour: " << neighbours_at_third
+            << "; in the string's last digit: " << open_in_string
+            << ", written as the neighbour: " << neighbours_in_string << "\n";
+  // The values near a half must reach the open cases, or the check would prove little there.
+  EXPECT_GT(open_at_third, 0);
 }
 
 }  // namespace
