@@ -108,10 +108,10 @@ struct Expected {
   bool open_in_string = false;
 };
 
-// The scaling to the digit string takes at most six roundings to the extended format (divisions,
-// the inexact powers of ten, the product), each within 2^-64 of the value; allowing eight bounds
-// how far the string can be off the exact value, relative to it.
-constexpr double kScalingError = 8 * 0x1p-64;
+// How far the digit string can be off the exact value, relative to it: the scaling rounds at most
+// six times to the extended format (two inexact powers of ten, three divisions, the product), each
+// time by at most 2^-64 relative.
+constexpr double kScalingError = 6 * 0x1p-64;
 
 Expected Reference(double value) {
   const bool negative = std::signbit(value);
@@ -135,8 +135,8 @@ Expected Reference(double value) {
     expected.open_at_third = !exact_half && (up ? rest - half : half - rest) <= PowerOfTen(last + 17);
     return expected;
   }
-  // The value rounded to the string's last place, ties to even. Below 2^53 the exact value has at
-  // most 17 decimals; from 10^17 on it is an integer.
+  // The value rounded to the string's last place, ties to even. Here the value is 2^47 or more, so
+  // it has at most five decimals, and from 10^17 on it is an integer.
   const Wide scaled = last < 0 ? x.integer * PowerOfTen(17) + x.decimals17 : x.integer;
   const Wide unit = last < 0 ? PowerOfTen(last + 17) : PowerOfTen(last);
   const Wide quotient = scaled / unit;
@@ -179,6 +179,7 @@ TEST_F(FixedFormatTest, ZeroAndTinyValues) {
   const Case cases[] = {
       {0.0, 7, 3, "  0.000"},
       {0.00049, 7, 3, "  0.000"},
+      {0.0004, 7, 3, "  0.000"},
       {1e-300, 7, 3, "  0.000"},
       {kMinNormal, 7, 3, "  0.000"},
       {kMinSubnormal, 7, 3, "  0.000"},
