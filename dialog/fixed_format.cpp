@@ -42,13 +42,15 @@ struct DigitString {
 // Rounds 0 <= x < 2^63 to an integer, ties to even. x + 2^63 lies in [2^63, 2^64), where a unit in
 // the last place of the extended format is exactly 1, so the addition rounds the fraction away in
 // the current rounding mode, which the run keeps at to nearest, ties to even; the subtraction is
-// then exact. Plain arithmetic, inlined, with nothing hidden in a library call.
+// then exact. Chosen over rintl or nearbyintl for being plain arithmetic under the same rounding
+// mode as every other operation here, with nothing hidden in a library call.
 Real RoundToInteger(Real x) {
   constexpr Real kTwoTo63 = 0x1p63L;
   return (x + kTwoTo63) - kTwoTo63;
 }
 
-// The integer nearest to w × 10^17, w below 16, so below 2^61.
+// w × 10^17, rounded to the extended format and then to an integer, ties to even; w is below 16,
+// so the result is below 2^61.
 std::uint64_t SeventeenDecimals(Real w) {
   return static_cast<std::uint64_t>(RoundToInteger(w * kPowerOfTen[17]));
 }
@@ -77,7 +79,7 @@ void SetDigits(DigitString& digits, std::uint64_t n) {
   }
 }
 
-// The digit string of a finite magnitude below 2^120 or not: below 10 it is m to 17 decimals;
+// The digit string of a finite magnitude: below 10 it is m to 17 decimals;
 // from 10 on it is w × 10^17 for the scaled quotient w, 18 digits, or 19 when w is 10 or more.
 // Each is rounded to nearest, ties to even, at its last place.
 DigitString MakeDigitString(double magnitude) {
