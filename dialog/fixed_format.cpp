@@ -1,7 +1,226 @@
 #include "dialog/fixed_format.hpp"
-// placeholder
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "rtl/powers_of_ten.hpp"
+#include "rtl/real.hpp"
+
 namespace polar {
-void WriteFixed(TextSink& out, double, int, int) {
-  out.Write("  0.000");
+
+namespace {
+
+// Decimal places are counted as exponents of ten: place 0 is the units, -1 the tenths. They are
+// 64-bit so that any int width or number of decimals can be added and subtracted without overflow.
+using Place = std::int64_t;
+
+// From this magnitude on a value is written in the exponent form.
+constexpr double kExponentFormFrom = 0x1p120;
+
+// The digit string of a magnitude: digit[begin] to digit[end - 1] as the characters '0' to '9',
+// most significant first, the last one standing for 10^last_place. It has no leading zeros, so
+// zero is the empty string. One slot stays free in front of the digits for the carry of a
+// rounding; 19 digits are the most a magnitude yields.
+struct DigitString {
+  static constexpr int kCapacity = 20;
+
+  char digit[kCapacity];
+  int begin = kCapacity;
+  int end = kCapacity;
+  Place last_place = 0;
+
+  [[nodiscard]] int Count() const { return end - begin; }
+  // The place of the leading digit; one above the last place for the empty string.
+  [[nodiscard]] Place Top() const { return last_place + Count() - 1; }
+  [[nodiscard]] char At(Place place) const { return digit[begin + static_cast<int>(Top() - place)]; }
+};
+
+// Rounds 0 <= x < 2^63 to an integer, ties to even. x + 2^63 lies in [2^63, 2^64), where a unit in
+// the last place of the extended format is exactly 1, so the addition rounds the fraction away in
+// the current rounding mode, which the run keeps at to nearest, ties to even; the subtraction is
+// then exact. Chosen over rintl or nearbyintl for being plain arithmetic under the same rounding
+// mode as every other operation here, with nothing hidden in a library call.
+Real RoundToInteger(Real x) {
+  constexpr Real kTwoTo63 = 0x1p63L;
+  return (x + kTwoTo63) - kTwoTo63;
 }
+
+// w × 10^17, rounded to the extended format and then to an integer, ties to even; w is below 16,
+// so the result is below 2^61.
+std::uint64_t SeventeenDecimals(Real w) {
+  return static_cast<std::uint64_t>(RoundToInteger(w * kPowerOfTen[17]));
+}
+
+// Divides m (10 or more) by powers of ten until it lies in [1, 16): with e the exponent of the
+// largest power of two not above it, by 10^k for k = floor(e × 19728 / 65536), which never exceeds
+// e × log10(2), applied as 10^(k mod 32) and then 10^(32 × floor(k / 32)), each division rounded,
+// again until k is 0. Returns the quotient and adds the sum of the k to `scale`.
+Real ScaleBelowSixteen(Real m, Place& scale) {
+  for (;;) {
+    const int e = std::ilogb(m);  // at least 0: m never drops below 1
+    const int k = (e * 19728) >> 16;
+    if (k == 0) return m;
+    m = m / kPowerOfTen[k % 32];
+    m = m / kPowerOfTenBy32[k / 32];
+    scale += k;
+  }
+}
+
+// Fills `digits` with the decimal digits of `n` without leading zeros.
+void SetDigits(DigitString& digits, std::uint64_t n) {
+  digits.begin = digits.end;
+  while (n != 0) {
+    digits.digit[--digits.begin] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+}
+
+// The digit string of a finite magnitude: below 10 it is m to 17 decimals;
+// from 10 on it is w × 10^17 for the scaled quotient w, 18 digits, or 19 when w is 10 or more.
+// Each is rounded to nearest, ties to even, at its last place.
+DigitString MakeDigitString(double magnitude) {
+  DigitString digits;
+  Real m = magnitude;
+  Place scale = 0;
+  if (magnitude >= 10) m = ScaleBelowSixteen(m, scale);
+  SetDigits(digits, SeventeenDecimals(m));
+  digits.last_place = scale - 17;
+  return digits;
+}
+
+// Adds one unit in the last place. The carry runs from the last digit up through the 9s, which
+// become 0s; if it passes the leading digit a new leading 1 goes into the free slot in front (the
+// empty string, zero, becomes "1").
+void AddUnitInLastPlace(DigitString& digits) {
+  int i = digits.end - 1;
+  while (i >= digits.begin && digits.digit[i] == '9') {
+    digits.digit[i] = '0';
+    --i;
+  }
+  if (i >= digits.begin) {
+    ++digits.digit[i];
+  } else {
+    digits.digit[--digits.begin] = '1';
+  }
+}
+
+// Rounds the string to `place` when it has digits below it: they are cut off, and the first of
+// them alone decides, 5 to 9 adding one unit at `place`. That digit is 0 when it lies above the
+// leading digit. A string that ends at or above `place` is left as it is.
+void RoundAt(DigitString& digits, Place place) {
+  if (digits.last_place >= place) return;
+  const Place dropped = place - 1;  // the deciding place
+  const bool up = digits.Top() >= dropped && digits.At(dropped) >= '5';
+  digits.end = digits.begin + static_cast<int>(std::max<Place>(digits.Top() - dropped, 0));
+  digits.last_place = place;
+  if (up) AddUnitInLastPlace(digits);
+}
+
+void WriteZeros(TextSink& out, Place count) {
+  if (count > 0) out.WriteRepeated('0', static_cast<std::size_t>(count));
+}
+
+// Writes the digits of places `high` down to `low` (high >= low): those the string holds as they
+// are, every place above or below it as 0.
+void WritePlaces(TextSink& out, const DigitString& digits, Place high, Place low) {
+  const Place top = digits.Top();
+  const Place bottom = digits.last_place;
+  WriteZeros(out, high - std::max(top, low - 1));
+  const Place first = std::min(high, top);
+  const Place last = std::max(low, bottom);
+  if (first >= last) {
+    out.Write(
+        std::string_view(&digits.digit[digits.begin + (top - first)], static_cast<std::size_t>(first - last + 1)));
+  }
+  WriteZeros(out, std::min(high + 1, bottom) - low);
+}
+
+void WriteBlanks(TextSink& out, Place count) {
+  if (count > 0) out.WriteRepeated(' ', static_cast<std::size_t>(count));
+}
+
+// Blanks up to `width`, the sign, the integer digits (a single 0 below 1), and when `decimals` is
+// positive the point and that many digits.
+void WriteFixedLayout(TextSink& out, bool negative, const DigitString& digits, int width, Place decimals) {
+  const bool below_one = digits.Count() == 0 || digits.Top() < 0;
+  const Place integer_length = below_one ? 1 : digits.Top() + 1;
+  const Place length = (negative ? 1 : 0) + integer_length + (decimals > 0 ? 1 + decimals : 0);
+  WriteBlanks(out, width - length);
+  if (negative) out.Write("-");
+  if (below_one) {
+    out.Write("0");
+  } else {
+    WritePlaces(out, digits, digits.Top(), 0);
+  }
+  if (decimals > 0) {
+    out.Write(".");
+    WritePlaces(out, digits, -1, -decimals);
+  }
+}
+
+// The exponent form: n = width - 8, kept within 2 to 18, significant digits, as
+// "d.ddd" "E+" and four exponent digits, after a sign character ("-" or a blank).
+//
+// An 18-digit string is rounded to n digits by the digit after the n-th. A 19-digit string has one
+// digit more in front of the same last place, and keeps that rounding place: it is rounded to n + 1
+// digits by the digit after those, and the first n are shown. So 1.26e38 (string 126...) shows
+// 1.2, not 1.3. A carry into a new leading digit raises the exponent.
+void WriteExponentForm(TextSink& out, bool negative, DigitString digits, int width) {
+  const int n = static_cast<int>(std::clamp<Place>(Place{width} - 8, 2, 18));
+  const int rounded_length = digits.Count() == 19 ? n + 1 : n;
+  RoundAt(digits, digits.Top() - rounded_length + 1);
+  const Place exponent = digits.Top();
+
+  char text[26];  // n + 8 characters at most
+  int length = 0;
+  text[length++] = negative ? '-' : ' ';
+  text[length++] = digits.digit[digits.begin];
+  text[length++] = '.';
+  for (int i = 1; i < n; ++i) text[length++] = digits.digit[digits.begin + i];
+  text[length++] = 'E';
+  text[length++] = '+';
+  for (Place unit = 1000; unit >= 1; unit /= 10) text[length++] = static_cast<char>('0' + exponent / unit % 10);
+
+  WriteBlanks(out, Place{width} - length);
+  out.Write(std::string_view(text, static_cast<std::size_t>(length)));
+}
+
+// Infinities and NaN, told apart by their bits alone: no arithmetic or ordered comparison touches
+// them, so not even a signalling NaN raises a floating-point flag.
+bool IsNonFinite(std::uint64_t bits) {
+  return (bits & 0x7FF0000000000000u) == 0x7FF0000000000000u;
+}
+
+void WriteNonFinite(TextSink& out, std::uint64_t bits, int width) {
+  const bool nan = (bits & 0x000FFFFFFFFFFFFFu) != 0;
+  const bool negative = (bits >> 63) != 0;
+  const std::string_view text = nan ? "Nan" : negative ? "-Inf" : "+Inf";
+  WriteBlanks(out, Place{width} - static_cast<Place>(text.size()));
+  out.Write(text);
+}
+
+}  // namespace
+
+void WriteFixed(TextSink& out, double value, int width, int decimals) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  if (IsNonFinite(bits)) {
+    WriteNonFinite(out, bits, width);
+    return;
+  }
+  const bool negative = (bits >> 63) != 0;
+  const double magnitude = std::fabs(value);
+  DigitString digits = MakeDigitString(magnitude);
+  if (magnitude >= kExponentFormFrom) {
+    WriteExponentForm(out, negative, digits, width);
+    return;
+  }
+  const Place places = std::max(decimals, 0);
+  RoundAt(digits, -places);
+  WriteFixedLayout(out, negative, digits, width, places);
+}
+
 }  // namespace polar

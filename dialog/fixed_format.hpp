@@ -6,7 +6,9 @@
 namespace polar {
 
 // Writes `value` with at least `width` characters (blanks on the left) and `decimals` digits after
-// the point (no point when 0), to `out`, with no line end. Allocates nothing.
+// the point (no point when 0), to `out`, with no line end. Allocates nothing. From 2^120 on the
+// magnitude is written in the exponent form instead. The digits are computed in the extended format
+// and rely on the run's floating-point environment (SetFloatEnvironment): rounding to nearest.
 void WriteFixed(TextSink& out, double value, int width, int decimals);
 
 }  // namespace polar
