@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Whole runs of the release binary against the floor for this job (bench/floor.c: read the eleven
+# lines, write the same 613 bytes, statically linked): instructions per run under callgrind, which
+# is repeatable on a noisy machine, and wall time over interleaved hyperfine rounds.
+# Usage: bench/whole_run.sh [rounds]     (run from anywhere; builds into build-bench/)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+rounds=${1:-5}
+scripts/deps valgrind hyperfine libbenchmark-dev
+
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPOLAR_TESTS=OFF -DPOLAR_BENCHMARKS=ON >/dev/null
+cmake --build build-bench >/dev/null
+polar=build-bench/polar
+floor=build-bench/bench/polar_floor
+input=$(mktemp)
+trap 'rm -f "$input" "$input".csv' EXIT
+printf '1000\n1000\n1100\n1100\n0\n900\n1100\n100\n50\n100\n\n' >"$input"
+
+cmp <("$polar" <"$input") <("$floor" <"$input") || { echo "the two programs write different bytes" >&2; exit 1; }
+
+instructions() {
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$1" <"$input" 2>&1 >/dev/null |
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+}
+ip=$(instructions "$polar")
+if_=$(instructions "$floor")
+echo "instructions per run: polar $ip, floor $if_, ratio $(awk -v a="$ip" -v b="$if_" 'BEGIN { printf "%.2f", a / b }')"
+
+# Alternate the order from round to round, so that neither program always runs on a warmer machine.
+sum_polar=0
+sum_floor=0
+for ((r = 0; r < rounds; r++)); do
+  if ((r % 2 == 0)); then first=$polar second=$floor; else first=$floor second=$polar; fi
+  hyperfine -N --warmup 20 --runs 300 --style none --export-csv "$input".csv \
+    --input "$input" --output null "$first" "$second" >/dev/null 2>&1 ||
+    hyperfine --warmup 20 --runs 300 --style none --export-csv "$input".csv \
+      "$first <$input >/dev/null" "$second <$input >/dev/null" >/dev/null
+  means=$(awk -F, 'NR > 1 { print $2 }' "$input".csv)
+  m1=$(sed -n 1p <<<"$means")
+  m2=$(sed -n 2p <<<"$means")
+  if ((r % 2 == 0)); then p=$m1 f=$m2; else p=$m2 f=$m1; fi
+  sum_polar=$(awk -v s="$sum_polar" -v x="$p" 'BEGIN { print s + x }')
+  sum_floor=$(awk -v s="$sum_floor" -v x="$f" 'BEGIN { print s + x }')
+done
+awk -v p="$sum_polar" -v f="$sum_floor" -v n="$rounds" 'BEGIN {
+  printf "wall time per run: polar %.1f us, floor %.1f us, ratio %.2f\n", p / n * 1e6, f / n * 1e6, p / f }'
