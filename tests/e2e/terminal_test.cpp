@@ -12,7 +12,7 @@
 
 #include <cerrno>
 #include <csignal>
-#include <stdexcept>
+#include <cstring>
 #include <string>
 
 #include "tests/e2e/dialog_text.hpp"
@@ -25,8 +25,9 @@ class Terminal {
   Terminal() {
     termios raw{};
     cfmakeraw(&raw);  // no echo and no output translation: the screen gets the program's bytes
-    if (::openpty(&master_, &slave_, nullptr, &raw, nullptr) != 0) throw std::runtime_error("openpty failed");
+    if (::openpty(&master_, &slave_, nullptr, &raw, nullptr) != 0) master_ = slave_ = -1;
   }
+  [[nodiscard]] bool Opened() const { return master_ >= 0; }
   ~Terminal() {
     if (master_ >= 0) ::close(master_);
     if (slave_ >= 0) ::close(slave_);
@@ -78,6 +79,7 @@ class Terminal {
 TEST(Terminal, EachPromptIsShownBeforeTheProgramWaits) {
   const char* values[10] = {"1000", "1000", "1100", "1100", "0", "900", "1100", "100", "50", "100"};
   Terminal terminal;
+  if (!terminal.Opened()) GTEST_SKIP() << "no pseudo-terminal on this machine: " << std::strerror(errno);
   const pid_t pid = terminal.Start();
   for (int i = 0; i < 10; ++i) {
     ASSERT_TRUE(terminal.WaitFor(DialogThroughPrompt(i + 1))) << "prompt " << i + 1 << ", screen:\n"
