@@ -53,7 +53,7 @@ Real ReadNumber(Console& console) {
     return 0;
   }
   NumberScanner scanner;
-  while (c != Console::kEnd && c > kLastBlank) {
+  while (c > kLastBlank) {  // the end of input, kEnd, is below every byte
     scanner.Feed(static_cast<unsigned char>(c));
     console.Advance();
     c = console.Peek();
