@@ -14,8 +14,9 @@
 namespace {
 
 // Tokens of the kind a surveyor types: coordinates, directions, distances.
-const std::vector<std::string> kTokens = {"5800123.4565", "4180493.2585", "1000", "0", "187.6543", "12.3456",
-                                          "256.789",      "-3e2",         "399.99999", "0.0005", "1e-3", "105.7105"};
+const std::vector<std::string> kTokens = {"5800123.4565", "4180493.2585", "1000",    "0",
+                                          "187.6543",     "12.3456",      "256.789", "-3e2",
+                                          "399.99999",    "0.0005",       "1e-3",    "105.7105"};
 
 void ParseNumberTokens(benchmark::State& state) {
   polar::SetFloatEnvironment();

@@ -79,6 +79,8 @@ void Console::DropPending() {
   pending_unmatched_ = false;
 }
 
-void CheckInOut(Console& console) { console.RaisePending(ImageOffset(__builtin_return_address(0))); }
+void CheckInOut(Console& console) {
+  console.RaisePending(ImageOffset(__builtin_return_address(0)));
+}
 
 }  // namespace polar

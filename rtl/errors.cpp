@@ -71,9 +71,13 @@ int TableCode(int errnum) {
 
 }  // namespace
 
-int IoResultCode(int errnum) { return HasTableCode(errnum) ? TableCode(errnum) : errnum; }
+int IoResultCode(int errnum) {
+  return HasTableCode(errnum) ? TableCode(errnum) : errnum;
+}
 
-bool HasTableCode(int errnum) { return TableCode(errnum) != 0; }
+bool HasTableCode(int errnum) {
+  return TableCode(errnum) != 0;
+}
 
 std::uint32_t ImageOffset(const void* address) {
   const auto offset = reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(&__executable_start);

@@ -20,7 +20,9 @@ inline constexpr std::string_view kPrompts[10] = {
 };
 inline constexpr std::string_view kClosingPrompt = "*Nacisnij Enter, aby wyjsc z programu*";
 
-inline std::string Line(std::string_view text = {}) { return std::string(text) + "\r\n"; }
+inline std::string Line(std::string_view text = {}) {
+  return std::string(text) + "\r\n";
+}
 
 // Everything written up to and including the prompt for value `count` (1 to 10), with the empty
 // lines that come before it.

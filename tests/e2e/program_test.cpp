@@ -18,8 +18,7 @@ void ExpectReport(const std::string& err, const std::string& class_name, const s
                               std::regex::extended);
   std::smatch match;
   ASSERT_TRUE(std::regex_match(err, match, first_line)) << err;
-  EXPECT_EQ(err, "Exception " + class_name + " in module polar at " + match[1].str() + ".\r\n" + message +
-                     ".\r\n\r\n");
+  EXPECT_EQ(err, "Exception " + class_name + " in module polar at " + match[1].str() + ".\r\n" + message + ".\r\n\r\n");
 }
 
 const std::string kExampleOutput = CompleteRun("X = 1000.000m", "Y = 1100.000m");
@@ -49,7 +48,8 @@ TEST(CompleteRun, InputLayoutVariants) {
        "1000\r\n1000\r\n1100\r\n1100\r\n0\r\n900\r\n1100\r\n100\r\n50\r\n100\r\nbye\r\n"},
       {"blank lines and blanks before numbers, rest of each line discarded",
        "\n\n  1000\n\t\n1000 junk\n1100\n \r\n1100\n0\n900\n1100\n100\n50\n100 200 300\n"},
-      {"a 0x1A byte after the last value ends the input", "1000\n1000\n1100\n1100\n0\n900\n1100\n100\n50\n100\x1A\nignored"},
+      {"a 0x1A byte after the last value ends the input",
+       "1000\n1000\n1100\n1100\n0\n900\n1100\n100\n50\n100\x1A\nignored"},
   };
   for (const Case& c : cases) {
     const RunResult run = RunPolar(c.input);
@@ -75,7 +75,9 @@ struct FailureCase {
   std::string message;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class FailingRun : public ::testing::TestWithParam<FailureCase> {};
 
@@ -101,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "Read beyond end of file"},
         FailureCase{"TruncatedInput", "1000\n1000\n1100\n1100\n0\n", Output::kFile, Input::kPipe,
                     DialogThroughPrompt(6), "EInOutError", "Read beyond end of file"},
-        FailureCase{"CtrlZBeforeTheLastValue", "1000\n1000\n1100\n1100\n0\n900\n1100\n100\n50\n\x1A" "100\n",
+        FailureCase{"CtrlZBeforeTheLastValue",
+                    "1000\n1000\n1100\n1100\n0\n900\n1100\n100\n50\n\x1A"
+                    "100\n",
                     Output::kPipe, Input::kFile, DialogThroughPrompt(10), "EInOutError", "Read beyond end of file"},
         FailureCase{"ValueBeyondTheDoubleRange", "1e309\n", Output::kPipe, Input::kFile, DialogThroughPrompt(1),
                     "EOverflow", "Floating point overflow"},

@@ -98,8 +98,14 @@ RunResult RunPolar(const std::string& input, Output output, Input from) {
     in_fd = in_fd >= 0 ? ::fcntl(in_fd, F_DUPFD, 10) : -1;
     out_fd = out_fd >= 0 ? ::fcntl(out_fd, F_DUPFD, 10) : -1;
     const int err_high = ::fcntl(err_fd, F_DUPFD, 10);
-    if (in_fd >= 0) ::dup2(in_fd, 0); else ::close(0);
-    if (out_fd >= 0) ::dup2(out_fd, 1); else ::close(1);
+    if (in_fd >= 0)
+      ::dup2(in_fd, 0);
+    else
+      ::close(0);
+    if (out_fd >= 0)
+      ::dup2(out_fd, 1);
+    else
+      ::close(1);
     ::dup2(err_high, 2);
     ::closefrom(3);
     // The test harness may ignore SIGPIPE; the program must not rely on inheriting that.

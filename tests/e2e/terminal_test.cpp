@@ -1,14 +1,13 @@
 // The program on a terminal: every prompt must be on the screen before the program waits for the
 // answer, so the test answers each one only once it has seen it.
 #include <fcntl.h>
-#include <sys/ioctl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <csignal>
@@ -83,7 +82,7 @@ TEST(Terminal, EachPromptIsShownBeforeTheProgramWaits) {
   const pid_t pid = terminal.Start();
   for (int i = 0; i < 10; ++i) {
     ASSERT_TRUE(terminal.WaitFor(DialogThroughPrompt(i + 1))) << "prompt " << i + 1 << ", screen:\n"
-                                                               << terminal.Screen();
+                                                              << terminal.Screen();
     terminal.Type(std::string(values[i]) + "\n");
   }
   // The result and the closing prompt, which has no line end, must be there before Enter.

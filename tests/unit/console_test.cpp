@@ -112,7 +112,9 @@ TEST(ConsoleInput, ReadsInBlocksWithOneByteOfLookAhead) {
 }
 
 TEST(ConsoleInput, CtrlZIsTheEndAndIsNeverTaken) {
-  MemorySource in(std::string("7\x1A" "8\n"));
+  MemorySource in(
+      std::string("7\x1A"
+                  "8\n"));
   MemorySink out;
   Console console(in, out, out);
   EXPECT_EQ(console.Peek(), '7');

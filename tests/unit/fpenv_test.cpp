@@ -35,8 +35,8 @@ TEST_F(FloatEnvironment, ExtendedPrecisionEvenIfTheProcessStartedWithLess) {
 
 TEST_F(FloatEnvironment, StoreRoundsOnceToNearestTiesToEven) {
   const Real half_ulp = std::ldexp(one, -53);
-  EXPECT_EQ(Store(one + half_ulp), 1.0);                               // tie, to even
-  EXPECT_EQ(Store(one + 3 * half_ulp), 1.0 + 2 * 0x1p-52);             // tie, to even (up)
+  EXPECT_EQ(Store(one + half_ulp), 1.0);                                   // tie, to even
+  EXPECT_EQ(Store(one + 3 * half_ulp), 1.0 + 2 * 0x1p-52);                 // tie, to even (up)
   EXPECT_EQ(Store(one + half_ulp + std::ldexp(one, -63)), 1.0 + 0x1p-52);  // just above the tie
 }
 
@@ -51,8 +51,10 @@ TEST_F(FloatEnvironment, FaultsRaiseAtTheStoreAndNothingIsStored) {
       {"x/0", [] { return one / zero; }, "EZeroDivide"},
       {"-x/0", [] { return -one / zero; }, "EZeroDivide"},
       {"overflow when rounded to double", [] { return big * 10; }, "EOverflow"},
-      {"overflow of the extended format", [] { return big * big * big * big * big * big * big * big * big * big * big *
-                                                      big * big * big * big * big * big; },
+      {"overflow of the extended format",
+       [] {
+         return big * big * big * big * big * big * big * big * big * big * big * big * big * big * big * big * big;
+       },
        "EOverflow"},
       {"sqrt of a negative", [] { return std::sqrt(-one); }, "EInvalidOp"},
   };

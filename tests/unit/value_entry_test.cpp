@@ -80,7 +80,9 @@ TEST_F(ValueEntry, ReadNumberSkipsBlanksAcrossLinesAndLeavesTheEndingByte) {
       {std::string("\0\x01\x1F 7\tx", 7), 7.0L, "\tx"},  // every control byte but 0x1A is a blank
       {"5\r6\n", 5.0L, "\r6\n"},
       {"42", 42.0L, ""},  // a number at the very end of the input
-      {std::string("12\x1A" "34"), 12.0L, ""},
+      {std::string("12\x1A"
+                   "34"),
+       12.0L, ""},
   };
   for (const auto& c : cases) {
     Start(c.input);
@@ -99,7 +101,9 @@ TEST_F(ValueEntry, ReadNumberLeavesTheInputErrors) {
       {"1,5\n", kInvalidNumericInput},
       {"", kReadBeyondEnd},
       {"  \n\t\r\n", kReadBeyondEnd},
-      {std::string("\n\x1A" "5\n"), kReadBeyondEnd},
+      {std::string("\n\x1A"
+                   "5\n"),
+       kReadBeyondEnd},
   };
   for (const auto& c : cases) {
     Start(c.input);
