@@ -1,6 +1,7 @@
 #include "rtl/fpenv.hpp"
 
 #include <cfenv>
+#include <cmath>
 #include <cstdint>
 
 #include "rtl/errors.hpp"
@@ -34,14 +35,18 @@ double Store(Real value) {
   volatile double stored = static_cast<double>(value);
   asm volatile("" ::: "memory");
   const int raised = std::fetestexcept(kFaults);
-  if (raised != 0) {
+  const double result = stored;
+  // No formula of the run can yield an infinity or a NaN from its finite inputs without one of those
+  // flags; the test of the value as well keeps a lost flag (as under an emulator that does not model
+  // them) from ever letting a non-finite result through.
+  if (raised != 0 || !std::isfinite(result)) {
     std::feclearexcept(kFaults);
     const std::uint32_t place = ImageOffset(__builtin_return_address(0));
-    if ((raised & FE_INVALID) != 0) throw EInvalidOp(place);
+    if ((raised & FE_INVALID) != 0 || std::isnan(result)) throw EInvalidOp(place);
     if ((raised & FE_DIVBYZERO) != 0) throw EZeroDivide(place);
     throw EOverflow(place);
   }
-  return stored;
+  return result;
 }
 
 }  // namespace polar

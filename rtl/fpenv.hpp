@@ -13,7 +13,8 @@ void SetFloatEnvironment();
 // Rounds an extended result once to a double, as every formula's result is stored. If the
 // statement that produced `value` signalled an invalid operation, a division by zero or an
 // overflow (the rounding to double included), raises EInvalidOp, EZeroDivide or EOverflow,
-// placed at the caller, before anything is stored. Underflow and inexact results pass.
+// placed at the caller, before anything is stored; a NaN or an infinity is never stored either,
+// flag or not (EInvalidOp, EOverflow). Underflow and inexact results pass.
 //
 // The result is an argument, so the whole formula is evaluated before the flags are read; the
 // function is never inlined, so no optimisation can move arithmetic across that test.

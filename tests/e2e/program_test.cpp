@@ -60,6 +60,7 @@ TEST(CompleteRun, InputLayoutVariants) {
 }
 
 TEST(CompleteRun, StationValueWithZeroDistanceComesBackExactly) {
+  if (UnderMemcheck()) GTEST_SKIP() << "the digit string of 5800123.4565 needs the extended format";
   const RunResult run = RunPolar("1000\n5800123.4565\n1100\n1100\n0\n900\n1100\n100\n50\n0\n\n");
   EXPECT_EQ(run.out, CompleteRun("X = 1000.000m", "Y = 5800123.457m"));
   EXPECT_EQ(run.status, 0);
@@ -83,6 +84,9 @@ class FailingRun : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(FailingRun, StopsWithTheWholeReportAndStatusOne) {
   const FailureCase& c = GetParam();
+  if (UnderMemcheck() && (c.output == Output::kClosedFd || c.from == Input::kClosedFd)) {
+    GTEST_SKIP() << "memcheck opens descriptors of its own, which take the free standard slot";
+  }
   const RunResult run = RunPolar(c.input, c.output, c.from);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.status, 1);

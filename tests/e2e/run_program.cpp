@@ -57,6 +57,22 @@ std::string ReadFile(const std::string& path) {
 
 }  // namespace
 
+bool UnderMemcheck() {
+  return std::getenv("POLAR_E2E_MEMCHECK") != nullptr;
+}
+
+void ExecPolar() {
+  if (UnderMemcheck()) {
+    const char* dir = std::getenv("TMPDIR");
+    const std::string log = std::string("--log-file=") + (dir != nullptr ? dir : "/tmp") + "/polar-memcheck.%p.log";
+    ::execlp("valgrind", "valgrind", "-q", "--error-exitcode=99", "--leak-check=full",
+             "--errors-for-leak-kinds=definite,indirect", log.c_str(), POLAR_BINARY, static_cast<char*>(nullptr));
+  } else {
+    ::execl(POLAR_BINARY, POLAR_BINARY, static_cast<char*>(nullptr));
+  }
+  ::_exit(127);
+}
+
 RunResult RunPolar(const std::string& input, Output output, Input from) {
   const std::string in_path = TempPath("in");
   const std::string out_path = TempPath("out");
@@ -110,8 +126,7 @@ RunResult RunPolar(const std::string& input, Output output, Input from) {
     ::closefrom(3);
     // The test harness may ignore SIGPIPE; the program must not rely on inheriting that.
     ::signal(SIGPIPE, SIG_DFL);
-    ::execl(POLAR_BINARY, POLAR_BINARY, static_cast<char*>(nullptr));
-    ::_exit(127);
+    ExecPolar();
   }
 
   RunResult result;

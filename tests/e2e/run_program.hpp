@@ -30,4 +30,15 @@ struct RunResult {
 
 RunResult RunPolar(const std::string& input, Output output = Output::kPipe, Input from = Input::kFile);
 
+// Replaces the calling (child) process with the program; under memcheck when POLAR_E2E_MEMCHECK
+// is set, which then ends with status 99 on any memory error or leak (its log in $TMPDIR).
+[[noreturn]] void ExecPolar();
+
+// Whether the runs are under memcheck. Its x87 emulation has only double precision, so a test
+// whose output depends on the extended format says so and is skipped there.
+bool UnderMemcheck();
+
+// The status memcheck ends a run with when it found an error.
+inline constexpr int kMemcheckErrorStatus = 99;
+
 }  // namespace polar::e2e

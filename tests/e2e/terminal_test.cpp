@@ -15,6 +15,7 @@
 #include <string>
 
 #include "tests/e2e/dialog_text.hpp"
+#include "tests/e2e/run_program.hpp"
 
 namespace polar::e2e {
 namespace {
@@ -44,8 +45,7 @@ class Terminal {
       const int null_fd = ::open("/dev/null", O_WRONLY);
       ::dup2(null_fd, 2);
       ::closefrom(3);
-      ::execl(POLAR_BINARY, POLAR_BINARY, static_cast<char*>(nullptr));
-      ::_exit(127);
+      ExecPolar();
     }
     ::close(slave_);
     slave_ = -1;

@@ -6,6 +6,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "rtl/errors.hpp"
 
@@ -21,6 +22,8 @@ class FloatEnvironment : public ::testing::Test {
 volatile Real zero = 0;
 volatile Real one = 1;
 volatile Real big = 1e308L;
+volatile Real infinity = std::numeric_limits<Real>::infinity();
+volatile Real quiet_nan = std::numeric_limits<Real>::quiet_NaN();
 
 TEST_F(FloatEnvironment, ExtendedPrecisionEvenIfTheProcessStartedWithLess) {
   std::uint16_t control = 0;
@@ -57,6 +60,9 @@ TEST_F(FloatEnvironment, FaultsRaiseAtTheStoreAndNothingIsStored) {
        },
        "EOverflow"},
       {"sqrt of a negative", [] { return std::sqrt(-one); }, "EInvalidOp"},
+      // Non-finite values that raise no flag on their way to the store are refused all the same.
+      {"an infinity", [] { return static_cast<Real>(infinity); }, "EOverflow"},
+      {"a quiet NaN", [] { return static_cast<Real>(quiet_nan); }, "EInvalidOp"},
   };
   for (const Case& c : cases) {
     volatile double target = 7;
