@@ -1,5 +1,8 @@
 #include "dialog/console.hpp"
 
+#include <algorithm>
+#include <cstring>
+
 #include "rtl/errors.hpp"
 
 namespace polar {
@@ -8,17 +11,23 @@ Console::Console(ByteSource& in, ByteSink& out, ByteSink& err)
     : in_(in), out_(out), err_(err), terminal_(out.IsTerminal()) {}
 
 void Console::Write(std::string_view text) {
-  for (const char c : text) Hold(c);
+  while (!text.empty()) {
+    if (held_ == kOutCapacity) Flush();
+    const std::size_t count = std::min(text.size(), kOutCapacity - held_);
+    std::memcpy(out_buffer_ + held_, text.data(), count);
+    held_ += count;
+    text.remove_prefix(count);
+  }
 }
 
 void Console::WriteRepeated(char c, std::size_t count) {
-  while (count-- > 0) Hold(c);
-}
-
-void Console::WriteLineEnd() {
-  Hold('\r');
-  Hold('\n');
-  if (terminal_) Flush();
+  while (count > 0) {
+    if (held_ == kOutCapacity) Flush();
+    const std::size_t piece = std::min(count, kOutCapacity - held_);
+    std::memset(out_buffer_ + held_, c, piece);
+    held_ += piece;
+    count -= piece;
+  }
 }
 
 void Console::Flush() {
@@ -41,7 +50,7 @@ bool Console::Fill() {
   return true;
 }
 
-int Console::Peek() {
+int Console::PeekSlow() {
   if (ended_) return kEnd;
   if (next_ == filled_ && !Fill()) return kEnd;
   const unsigned char c = in_buffer_[next_];
@@ -79,7 +88,7 @@ void Console::DropPending() {
   pending_unmatched_ = false;
 }
 
-void CheckInOut(Console& console) {
+void RaisePendingHere(Console& console) {
   console.RaisePending(ImageOffset(__builtin_return_address(0)));
 }
 

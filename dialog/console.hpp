@@ -32,14 +32,25 @@ class Console final : public TextSink {
   void Write(std::string_view text) override;
   void WriteRepeated(char c, std::size_t count) override;
   // The line end, CR LF. On a terminal the line is passed on at once.
-  void WriteLineEnd();
+  void WriteLineEnd() {
+    if (kOutCapacity - held_ >= 2) {
+      out_buffer_[held_++] = '\r';
+      out_buffer_[held_++] = '\n';
+    } else {
+      Write("\r\n");
+    }
+    if (terminal_) Flush();
+  }
   // Passes everything held to the device.
   void Flush();
 
   // Standard input: the next byte (0 to 255) without taking it, or kEnd. A 0x1A byte is the end
   // of input and is never taken; once reached, the end lasts. A failed read leaves its code
   // pending and counts as the end of input.
-  int Peek();
+  int Peek() {
+    if (next_ < filled_ && in_buffer_[next_] != kCtrlZ) return in_buffer_[next_];
+    return PeekSlow();
+  }
   // Takes the byte that Peek has just yielded; must not follow a Peek that yielded kEnd.
   void Advance() { ++next_; }
 
@@ -61,11 +72,8 @@ class Console final : public TextSink {
   static constexpr std::size_t kInCapacity = 4096;
   static constexpr unsigned char kCtrlZ = 0x1A;
 
-  void Hold(char c) {
-    if (held_ == kOutCapacity) Flush();
-    out_buffer_[held_++] = c;
-  }
   bool Fill();
+  int PeekSlow();
 
   ByteSource& in_;
   ByteSink& out_;
@@ -83,8 +91,13 @@ class Console final : public TextSink {
   bool ended_ = false;
 };
 
+// Raises the pending failure, placed where it was called from.
+[[gnu::noinline, gnu::cold]] void RaisePendingHere(Console& console);
+
 // The input/output check: a pending code is cleared and raised as EInOutError, placed just after
-// the check in its caller; otherwise nothing happens.
-[[gnu::noinline]] void CheckInOut(Console& console);
+// the check; otherwise nothing happens.
+inline void CheckInOut(Console& console) {
+  if (console.Pending() != 0) RaisePendingHere(console);
+}
 
 }  // namespace polar

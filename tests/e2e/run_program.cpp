@@ -66,7 +66,8 @@ void ExecPolar() {
     const char* dir = std::getenv("TMPDIR");
     const std::string log = std::string("--log-file=") + (dir != nullptr ? dir : "/tmp") + "/polar-memcheck.%p.log";
     ::execlp("valgrind", "valgrind", "-q", "--error-exitcode=99", "--leak-check=full",
-             "--errors-for-leak-kinds=definite,indirect", log.c_str(), POLAR_BINARY, static_cast<char*>(nullptr));
+             "--errors-for-leak-kinds=definite,indirect", log.c_str(), POLAR_SHARED_BINARY,
+             static_cast<char*>(nullptr));
   } else {
     ::execl(POLAR_BINARY, POLAR_BINARY, static_cast<char*>(nullptr));
   }

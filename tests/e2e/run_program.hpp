@@ -30,8 +30,9 @@ struct RunResult {
 
 RunResult RunPolar(const std::string& input, Output output = Output::kPipe, Input from = Input::kFile);
 
-// Replaces the calling (child) process with the program; under memcheck when POLAR_E2E_MEMCHECK
-// is set, which then ends with status 99 on any memory error or leak (its log in $TMPDIR).
+// Replaces the calling (child) process with the program; when POLAR_E2E_MEMCHECK is set, with its
+// dynamically linked build under memcheck, which then ends with status 99 on any memory error or
+// leak (its log in $TMPDIR).
 [[noreturn]] void ExecPolar();
 
 // Whether the runs are under memcheck. Its x87 emulation has only double precision, so a test
