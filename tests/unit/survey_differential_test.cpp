@@ -29,13 +29,7 @@ namespace {
 
 __extension__ typedef __float128 Quad;
 
-// The sanitizer build runs the program's code many times slower; a quarter of the surveys still
-// reach every kind of case many times over.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kSurveys = 50000;
-#else
 constexpr int kSurveys = 200000;
-#endif
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
