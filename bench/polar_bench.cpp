@@ -23,7 +23,7 @@ void ParseNumberTokens(benchmark::State& state) {
   for (auto _ : state) {
     for (const std::string& token : kTokens) benchmark::DoNotOptimize(polar::ParseNumber(token));
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kTokens.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kTokens.size()));
 }
 BENCHMARK(ParseNumberTokens);
 
@@ -43,7 +43,7 @@ void WriteFixedCoordinates(benchmark::State& state) {
     for (const double value : values) polar::WriteFixed(sink, value, 7, 3);
     benchmark::DoNotOptimize(sink.count_);
   }
-  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * std::size(values)));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(std::size(values)));
 }
 BENCHMARK(WriteFixedCoordinates);
 

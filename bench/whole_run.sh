@@ -3,6 +3,7 @@
 # lines, write the same 613 bytes, statically linked): instructions per run under callgrind, which
 # is repeatable on a noisy machine, and wall time over interleaved hyperfine rounds.
 # Usage: bench/whole_run.sh [rounds]     (run from anywhere; builds into build-bench/)
+# hyperfine runs both without a shell, through bench/with_input.c, which costs both the same.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-5}
@@ -12,6 +13,7 @@ cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPOLAR_TESTS=OFF 
 cmake --build build-bench >/dev/null
 polar=build-bench/polar
 floor=build-bench/bench/polar_floor
+with_input=build-bench/bench/with_input
 input=$(mktemp)
 trap 'rm -f "$input" "$input".csv' EXIT
 printf '1000\n1000\n1100\n1100\n0\n900\n1100\n100\n50\n100\n\n' >"$input"
@@ -31,10 +33,8 @@ sum_polar=0
 sum_floor=0
 for ((r = 0; r < rounds; r++)); do
   if ((r % 2 == 0)); then first=$polar second=$floor; else first=$floor second=$polar; fi
-  hyperfine -N --warmup 20 --runs 300 --style none --export-csv "$input".csv \
-    --input "$input" --output null "$first" "$second" >/dev/null 2>&1 ||
-    hyperfine --warmup 20 --runs 300 --style none --export-csv "$input".csv \
-      "$first <$input >/dev/null" "$second <$input >/dev/null" >/dev/null
+  hyperfine -N --warmup 50 --runs 500 --style none --output null --export-csv "$input".csv \
+    "$with_input $input $first" "$with_input $input $second" >/dev/null
   means=$(awk -F, 'NR > 1 { print $2 }' "$input".csv)
   m1=$(sed -n 1p <<<"$means")
   m2=$(sed -n 2p <<<"$means")
