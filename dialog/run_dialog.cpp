@@ -16,6 +16,7 @@ void EmptyLine(Console& console) {
 
 }  // namespace
 
+// The steps of the run are numbered in the margin.
 void RunDialog(Console& console, SurveyValues& v) {
   v.Xs = PromptValue(console, "Podaj wspolrzedna X stanowiska");                                            // 1
   v.Ys = PromptValue(console, "Podaj wspolrzedna Y stanowiska");                                            // 2
