@@ -2,6 +2,7 @@
 // three well-formed report lines, and standard output always follows the dialog's structure.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -12,8 +13,13 @@
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
+// Aborts, so that libFuzzer keeps the input, and says which expectation failed.
+void Check(bool condition, const char* what) {
+  if (condition) return;
+  std::fputs("dialog_fuzz: ", stderr);
+  std::fputs(what, stderr);
+  std::fputs("\n", stderr);
+  std::abort();
 }
 
 // Whether `out` is a prefix of some complete run's output, whatever its two result numbers.
@@ -25,13 +31,20 @@ bool FollowsTheDialog(const std::string& out) {
   const std::size_t common = std::min(out.size(), head.size());
   if (out.compare(0, common, head, 0, common) != 0) return false;
   if (out.size() <= head.size()) return true;
-  // The two result lines and the end, matched as a whole or as a prefix of it.
-  static const std::regex whole(
-      "X = [ -]?[0-9.E+]+m\r\nY = [ -]?[0-9.E+]+m(\r\n){7}\\*Nacisnij Enter, aby wyjsc z programu\\*");
+  // The two result lines and the end, matched as a whole or as a prefix of it. A number is
+  // padded with blanks on the left to 7 characters, or longer and unpadded, or in the exponent
+  // form; the infinities and NaN have texts of their own.
+  static const std::string number =
+      "((?=[ 0-9.-]{7}m) *-?(0|[1-9][0-9]*)\\.[0-9]{3}"
+      "|(?=[0-9.-]{8})-?[1-9][0-9]*\\.[0-9]{3}"
+      "|[ -][1-9]\\.[0-9]E\\+[0-9]{4}"
+      "|   [+-]Inf|    Nan)";
+  static const std::regex whole("X = " + number + "m\r\nY = " + number +
+                                "m(\r\n){7}\\*Nacisnij Enter, aby wyjsc z programu\\*");
   const std::string rest = out.substr(head.size());
   if (std::regex_match(rest, whole)) return true;
   // A failure may cut the result block after any of its statements.
-  static const std::regex cut("(X = [ -]?[0-9.E+]+m\r\n(Y = [ -]?[0-9.E+]+m((\r\n){0,7}))?)?");
+  static const std::regex cut("(X = " + number + "m\r\n(Y = " + number + "m((\r\n){0,7}))?)?");
   return std::regex_match(rest, cut);
 }
 
@@ -43,15 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   polar::testing::MemorySink err;
   polar::Console console(in, out, err);
   const int status = polar::RunProgram(console, "polar");
-  Check(status == 0 || status == 1);
-  Check(FollowsTheDialog(out.Bytes()));
+  Check(status == 0 || status == 1, "an exit status other than 0 and 1");
+  Check(FollowsTheDialog(out.Bytes()), "standard output leaves the dialog's structure");
   if (status == 0) {
-    Check(err.Bytes().empty());
+    Check(err.Bytes().empty(), "a normal end writes to standard error");
   } else {
     static const std::regex report(
         "Exception E(InOutError|Overflow|InvalidOp|ZeroDivide) in module polar at [0-9A-F]{8}\\.\r\n"
         "[A-Za-z/ 0-9]+\\.\r\n\r\n");
-    Check(std::regex_match(err.Bytes(), report));
+    Check(std::regex_match(err.Bytes(), report), "a malformed failure report");
   }
   return 0;
 }

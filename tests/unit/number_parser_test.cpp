@@ -3,13 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <limits>
 #include <random>
@@ -18,11 +15,17 @@
 
 #include "rtl/errors.hpp"
 #include "rtl/fpenv.hpp"
+#include "tests/support/exact_decimal.hpp"
 
 namespace polar {
 namespace {
 
-__extension__ typedef unsigned __int128 U128;
+using testing::Decimal;
+using testing::JudgeRounding;
+using testing::kDoubleInf;
+using testing::Rounding;
+using testing::RoundingVerdict;
+using testing::U128;
 
 constexpr Real kInf = std::numeric_limits<Real>::infinity();
 
@@ -330,193 +333,6 @@ TEST_F(NumberParserTest, RejectsWithReasonAndPosition) {
 // ---------------------------------------------------------------------------------------------
 // Differential test against an exact reference.
 
-// A natural number in 32-bit limbs, fixed capacity: enough for every comparison made below.
-class BigNat {
- public:
-  static constexpr int kLimbs = 136;
-
-  BigNat() = default;
-  explicit BigNat(U128 v) {
-    for (; v != 0; v >>= 32) limbs_[size_++] = static_cast<std::uint32_t>(v);
-  }
-
-  void MultiplySmall(std::uint32_t factor) {
-    std::uint64_t carry = 0;
-    for (int i = 0; i < size_; ++i) {
-      const std::uint64_t t = std::uint64_t{limbs_[i]} * factor + carry;
-      limbs_[i] = static_cast<std::uint32_t>(t);
-      carry = t >> 32;
-    }
-    if (carry != 0) Push(static_cast<std::uint32_t>(carry));
-  }
-
-  [[nodiscard]] BigNat Times(const BigNat& other) const {
-    BigNat product;
-    if (size_ == 0 || other.size_ == 0) return product;
-    product.size_ = size_ + other.size_;
-    Check(product.size_);
-    for (int i = 0; i < size_; ++i) {
-      std::uint64_t carry = 0;
-      for (int j = 0; j < other.size_; ++j) {
-        const std::uint64_t t = std::uint64_t{limbs_[i]} * other.limbs_[j] + product.limbs_[i + j] + carry;
-        product.limbs_[i + j] = static_cast<std::uint32_t>(t);
-        carry = t >> 32;
-      }
-      product.limbs_[i + other.size_] = static_cast<std::uint32_t>(carry);
-    }
-    product.Trim();
-    return product;
-  }
-
-  [[nodiscard]] BigNat ShiftedLeft(int bits) const {
-    BigNat shifted;
-    if (size_ == 0) return shifted;
-    const int words = bits / 32;
-    const int rest = bits % 32;
-    shifted.size_ = size_ + words + 1;
-    Check(shifted.size_);
-    for (int i = 0; i < size_; ++i) {
-      const std::uint64_t t = std::uint64_t{limbs_[i]} << rest;
-      shifted.limbs_[i + words] |= static_cast<std::uint32_t>(t);
-      shifted.limbs_[i + words + 1] |= static_cast<std::uint32_t>(t >> 32);
-    }
-    shifted.Trim();
-    return shifted;
-  }
-
-  friend int Compare(const BigNat& a, const BigNat& b) {
-    if (a.size_ != b.size_) return a.size_ < b.size_ ? -1 : 1;
-    for (int i = a.size_ - 1; i >= 0; --i) {
-      if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
-    }
-    return 0;
-  }
-
- private:
-  static void Check(int size) {
-    if (size > kLimbs) {
-      ADD_FAILURE() << "BigNat capacity exceeded";
-      std::abort();
-    }
-  }
-  void Push(std::uint32_t limb) {
-    Check(size_ + 1);
-    limbs_[size_++] = limb;
-  }
-  void Trim() {
-    while (size_ > 0 && limbs_[size_ - 1] == 0) --size_;
-  }
-
-  std::uint32_t limbs_[kLimbs] = {};
-  int size_ = 0;
-};
-
-constexpr int kMaxPowerOfFive = 420;
-
-const BigNat& PowerOfFive(int k) {
-  static const std::vector<BigNat> table = [] {
-    std::vector<BigNat> powers;
-    BigNat p(1);
-    for (int i = 0; i <= kMaxPowerOfFive; ++i) {
-      powers.push_back(p);
-      p.MultiplySmall(5);
-    }
-    return powers;
-  }();
-  return table.at(static_cast<std::size_t>(k));
-}
-
-// digits * 10^exponent, exactly.
-struct Decimal {
-  U128 digits = 0;
-  int exponent = 0;
-};
-
-// The sign of v - x * 2^f.
-int CompareWithDyadic(const Decimal& v, U128 x, int f) {
-  // v = digits * 5^e * 2^e.
-  BigNat lhs(v.digits);
-  BigNat rhs(x);
-  if (v.exponent >= 0) {
-    lhs = lhs.Times(PowerOfFive(v.exponent));
-  } else {
-    rhs = rhs.Times(PowerOfFive(-v.exponent));
-  }
-  const int lhs_exponent = v.exponent;
-  const int common = std::min(lhs_exponent, f);
-  return Compare(lhs.ShiftedLeft(lhs_exponent - common), rhs.ShiftedLeft(f - common));
-}
-
-// A non-negative double, or +infinity taken as 2^1024, as significand * 2^exponent.
-struct Dyadic {
-  std::uint64_t significand;
-  int exponent;
-};
-
-Dyadic Decompose(double d) {
-  if (std::isinf(d)) return {std::uint64_t{1} << 52, 972};
-  std::uint64_t bits = 0;
-  static_assert(sizeof bits == sizeof d);
-  std::memcpy(&bits, &d, sizeof d);
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-  if (biased == 0) return {fraction, -1074};
-  return {fraction | (std::uint64_t{1} << 52), biased - 1075};
-}
-
-bool IsOdd(double d) {
-  return !std::isinf(d) && (Decompose(d).significand & 1) != 0;
-}
-
-// The tolerance below is counted in units of 2^-kToleranceBits ulp.
-constexpr int kToleranceBits = 20;
-
-// The sign of v - (m + offset * (b - a) / 2^kToleranceBits), where m is the midpoint of the
-// adjacent non-negative doubles a < b (b may be infinity, taken as 2^1024).
-int CompareWithMidpoint(const Decimal& v, double a, double b, std::int64_t offset) {
-  const Dyadic da = Decompose(a);
-  const Dyadic db = Decompose(b);
-  const int e = std::min(da.exponent, db.exponent);
-  const U128 sa = U128{da.significand} << (da.exponent - e);
-  const U128 sb = U128{db.significand} << (db.exponent - e);
-  const U128 mid = (sa + sb) << (kToleranceBits - 1);
-  const U128 delta = U128{static_cast<std::uint64_t>(offset < 0 ? -offset : offset)} * (sb - sa);
-  return CompareWithDyadic(v, offset < 0 ? mid - delta : mid + delta, e - kToleranceBits);
-}
-
-constexpr double kDoubleInf = std::numeric_limits<double>::infinity();
-
-// The double nearest to v (ties to even), +infinity when it rounds beyond DBL_MAX. The search
-// starts from a guess and moves by exact comparisons with the midpoints around it; a guess more
-// than a few doubles away is a failure of its own.
-double NearestDouble(const Decimal& v, double guess) {
-  if (v.digits == 0) return 0;
-  double c = std::isinf(guess) ? DBL_MAX : guess;
-  for (int step = 0; step < 6; ++step) {
-    const double up = std::nextafter(c, kDoubleInf);
-    int cmp = CompareWithMidpoint(v, c, up, 0);
-    if (cmp > 0 || (cmp == 0 && IsOdd(c))) {
-      if (std::isinf(up)) return up;
-      c = up;
-      continue;
-    }
-    if (c > 0) {
-      const double down = std::nextafter(c, 0.0);
-      cmp = CompareWithMidpoint(v, down, c, 0);
-      if (cmp < 0 || (cmp == 0 && IsOdd(c))) {
-        c = down;
-        continue;
-      }
-    }
-    return c;
-  }
-  return std::numeric_limits<double>::quiet_NaN();
-}
-
-bool Adjacent(double a, double b) {
-  return std::nextafter(a, kDoubleInf) == b || std::nextafter(b, kDoubleInf) == a;
-}
-
 std::string DecimalString(U128 v) {
   std::string s;
   do {
@@ -596,40 +412,6 @@ Sample RandomSample(std::mt19937_64& rng) {
   return s;
 }
 
-// The value the conversion works from: the first 19 significant digits, the rest dropped, and
-// the number of rounded steps it takes (an inexact table power counts as one).
-struct Conversion {
-  Decimal kept;
-  bool dropped = false;
-  int steps = 0;
-};
-
-Conversion ConversionOf(const Decimal& exact) {
-  Conversion c;
-  c.kept = exact;
-  constexpr U128 kNineteenDigits = 10000000000000000000ULL;
-  while (c.kept.digits >= kNineteenDigits) {
-    c.dropped = c.dropped || c.kept.digits % 10 != 0;
-    c.kept.digits /= 10;
-    ++c.kept.exponent;
-  }
-  Decimal stripped = c.kept;
-  while (stripped.digits != 0 && stripped.digits % 10 == 0) {
-    stripped.digits /= 10;
-    ++stripped.exponent;
-  }
-  const int k = stripped.exponent < 0 ? -stripped.exponent : stripped.exponent;
-  const int small = k % 32;
-  c.steps = (small == 0 ? 0 : small <= 27 ? 1 : 2) + (k >= 32 ? 2 : 0);
-  return c;
-}
-
-// Whether v lies within steps * 2^-11 ulp (and a hair) of the midpoint of adjacent a < b.
-bool NearMidpoint(const Decimal& v, double a, double b, int steps) {
-  const std::int64_t band = std::int64_t{steps} << (kToleranceBits - 11);
-  return CompareWithMidpoint(v, a, b, -band - 1) >= 0 && CompareWithMidpoint(v, a, b, band + 1) <= 0;
-}
-
 TEST_F(NumberParserTest, RoundsToTheNearestDoubleAgainstAnExactReference) {
   constexpr int kSamples = 1000000;
   std::mt19937_64 rng(20240611);
@@ -662,25 +444,18 @@ TEST_F(NumberParserTest, RoundsToTheNearestDoubleAgainstAnExactReference) {
     }
     overflows += overflow ? 1 : 0;
 
-    const double want = NearestDouble(sample.exact, got);
-    if (got == want) {
+    const RoundingVerdict verdict = JudgeRounding(sample.exact, got);
+    if (verdict.rounding == Rounding::kNearest) {
       ++nearest;
       continue;
     }
-    // Only a neighbour, and only for a value that the conversion's own roundings (or the digits
-    // it drops) can carry across the midpoint.
-    const Conversion conversion = ConversionOf(sample.exact);
-    const double from_kept = NearestDouble(conversion.kept, got);
-    const bool explained =
-        Adjacent(got, want) &&
-        (got == from_kept || (Adjacent(got, from_kept) && NearMidpoint(conversion.kept, std::min(got, from_kept),
-                                                                       std::max(got, from_kept), conversion.steps)));
-    if (!explained) {
-      ADD_FAILURE() << sample.token << ": got " << std::hexfloat << got << ", the nearest double is " << want;
+    if (verdict.rounding == Rounding::kWrong) {
+      ADD_FAILURE() << sample.token << ": got " << std::hexfloat << got << ", the nearest double is "
+                    << verdict.nearest;
       ++failures;
       continue;
     }
-    ++(conversion.dropped ? dropped_digits : double_rounding);
+    ++(verdict.rounding == Rounding::kDroppedDigits ? dropped_digits : double_rounding);
   }
   std::cout << kSamples << " samples: " << nearest << " nearest, " << double_rounding
             << " neighbours by double rounding, " << dropped_digits << " by dropped digits, " << overflows
