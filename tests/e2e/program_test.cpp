@@ -2,8 +2,10 @@
 // and exit status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/dialog_text.hpp"
 #include "tests/e2e/run_program.hpp"
@@ -26,9 +28,27 @@ const std::string kExampleOutput = CompleteRun("X = 1000.000m", "Y = 1100.000m")
 TEST(CompleteRun, WritesEveryStepByteForByte) {
   const RunResult run = RunPolar(std::string(kExampleInput));
   EXPECT_EQ(run.out, kExampleOutput);
-  EXPECT_EQ(run.out.size(), 613U);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0);
+
+  // The same bytes seen line by line, independently of how the expectation above is built.
+  EXPECT_EQ(run.out.size(), 613U);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = run.out.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(run.out.substr(start, end - start));
+  }
+  lines.push_back(run.out.substr(start));
+  ASSERT_EQ(lines.size(), 30U);  // 29 line ends
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 29);
+  for (const int empty : {3, 6, 8, 11, 13, 16, 17, 18, 19, 20, 24, 25, 26, 27, 28, 29}) {
+    EXPECT_EQ(lines[static_cast<std::size_t>(empty - 1)], "") << "line " << empty;
+  }
+  EXPECT_EQ(lines[13].back(), ' ');  // the ninth prompt ends with a blank
+  EXPECT_EQ(lines[20], "Wspolrzedne szukanego punktu:");
+  EXPECT_EQ(lines[21], "X = 1000.000m");
+  EXPECT_EQ(lines[22], "Y = 1100.000m");
+  EXPECT_EQ(lines[29], "*Nacisnij Enter, aby wyjsc z programu*");
 }
 
 TEST(CompleteRun, SameBytesOnAFileAPipeAndFromAPipe) {

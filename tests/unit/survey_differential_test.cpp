@@ -22,6 +22,7 @@
 #include "survey/azimuth.hpp"
 #include "survey/orientation.hpp"
 #include "survey/survey_values.hpp"
+#include "tests/support/survey_run.hpp"
 #include "tests/unit/memory_devices.hpp"
 
 namespace polar {
@@ -81,9 +82,7 @@ Quad HalfSpacing(Quad x) {
 }
 
 // The ten typed values of one survey.
-struct Survey {
-  double Xs, Ys, XA, YA, rA, XB, YB, rB, rP, d;
-};
+using Survey = testing::SurveyInput;
 
 // What a surveyor would type, drawn from a fixed seed.
 class Surveyor {
@@ -165,27 +164,6 @@ class Surveyor {
 
   std::mt19937_64 bits_;
 };
-
-// The program's steps, in the order of the dialog.
-SurveyValues Compute(const Survey& s) {
-  SurveyValues v;
-  v.Xs = s.Xs;
-  v.Ys = s.Ys;
-  v.XA = s.XA;
-  v.YA = s.YA;
-  AzimuthGrads(v.Xs, v.Ys, v.XA, v.YA, v.dXA, v.dYA, v.phiA, v.AzA);
-  v.rA = s.rA;
-  v.oA = OrientationConstant(v.AzA, v.rA);
-  v.XB = s.XB;
-  v.YB = s.YB;
-  AzimuthGrads(v.Xs, v.Ys, v.XB, v.YB, v.dXB, v.dYB, v.phiB, v.AzB);
-  v.rB = s.rB;
-  v.oB = OrientationConstant(v.AzB, v.rB);
-  v.rP = s.rP;
-  v.d = s.d;
-  SolveNewPoint(v.oA, v.oB, v.rP, v.d, v.Xs, v.Ys, v.o, v.XP, v.YP);
-  return v;
-}
 
 // The azimuth in grads from the full-circle arctangent: (0, 400], due +X being 400, due +Y 100, due
 // -X 200 and due -Y 300.
@@ -308,7 +286,7 @@ TEST_F(SurveyDifferentialTest, RandomSurveysAgreeWithTheIdealEvaluation) {
     const Survey s = surveyor.Next();
     // Each run starts from a clear environment; nothing above may leave a flag for Store to find.
     std::feclearexcept(FE_ALL_EXCEPT);
-    const SurveyValues v = Compute(s);
+    const SurveyValues v = testing::ComputeSurvey(s);
     const Ideal ideal = IdealOf(s);
     ASSERT_GT(ideal.XP, 0);
     ASSERT_GT(ideal.YP, 0);

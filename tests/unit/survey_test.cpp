@@ -17,6 +17,7 @@
 #include "survey/azimuth.hpp"
 #include "survey/orientation.hpp"
 #include "survey/survey_values.hpp"
+#include "tests/support/survey_run.hpp"
 
 namespace polar {
 namespace {
@@ -235,33 +236,10 @@ TEST_F(SurveyTest, OrientationConstantIsTheDifferenceUnreduced) {
   ExpectStoredFrom(OrientationConstant(azimuth, direction), exact, fabsq(exact) * TwoToMinus(63), "o");
 }
 
-struct Run {
-  double Xs, Ys, XA, YA, rA, XB, YB, rB, rP, d;
-};
-
-// The computation steps of a run, in the dialog's order.
-SurveyValues Compute(const Run& run) {
-  SurveyValues v;
-  v.Xs = run.Xs;
-  v.Ys = run.Ys;
-  v.XA = run.XA;
-  v.YA = run.YA;
-  AzimuthGrads(v.Xs, v.Ys, v.XA, v.YA, v.dXA, v.dYA, v.phiA, v.AzA);
-  v.rA = run.rA;
-  v.oA = OrientationConstant(v.AzA, v.rA);
-  v.XB = run.XB;
-  v.YB = run.YB;
-  AzimuthGrads(v.Xs, v.Ys, v.XB, v.YB, v.dXB, v.dYB, v.phiB, v.AzB);
-  v.rB = run.rB;
-  v.oB = OrientationConstant(v.AzB, v.rB);
-  v.rP = run.rP;
-  v.d = run.d;
-  SolveNewPoint(v.oA, v.oB, v.rP, v.d, v.Xs, v.Ys, v.o, v.XP, v.YP);
-  return v;
-}
+using testing::ComputeSurvey;
 
 TEST_F(SurveyTest, WorkedRunWithWholeValues) {
-  const SurveyValues v = Compute({1000, 1000, 1100, 1100, 0, 900, 1100, 100, 50, 100});
+  const SurveyValues v = ComputeSurvey({1000, 1000, 1100, 1100, 0, 900, 1100, 100, 50, 100});
   const double quarter_pi = static_cast<double>(Pi() / 4);
   EXPECT_EQ(v.dXA, 100);
   EXPECT_EQ(v.dYA, 100);
@@ -280,7 +258,8 @@ TEST_F(SurveyTest, WorkedRunWithWholeValues) {
 }
 
 TEST_F(SurveyTest, WorkedRunWithMeasuredValues) {
-  const SurveyValues v = Compute({5000, 3000, 5412.37, 3188.25, 12.3456, 4791.6, 3620.55, 105.7105, 187.6543, 256.789});
+  const SurveyValues v =
+      ComputeSurvey({5000, 3000, 5412.37, 3188.25, 12.3456, 4791.6, 3620.55, 105.7105, 187.6543, 256.789});
   EXPECT_EQ(v.dXA, static_cast<double>(static_cast<Quad>(5412.37) - 5000));
   EXPECT_EQ(v.dYA, 188.25);
   ExpectArctangent(v.dXA, v.dYA, v.phiA);
@@ -307,7 +286,7 @@ TEST_F(SurveyTest, WorkedRunWithMeasuredValues) {
 }
 
 TEST_F(SurveyTest, WorkedRunAcrossTheFullTurn) {
-  const SurveyValues v = Compute({1000, 1000, 1100, 1000, 0, 900, 1100, 150, 50, 100});
+  const SurveyValues v = ComputeSurvey({1000, 1000, 1100, 1000, 0, 900, 1100, 150, 50, 100});
   EXPECT_EQ(v.AzA, 400);
   EXPECT_EQ(v.oA, 400);
   EXPECT_EQ(v.AzB, 150);
