@@ -79,6 +79,30 @@ TEST(CompleteRun, InputLayoutVariants) {
   }
 }
 
+TEST(CompleteRun, WorkedSurveys) {
+  const struct {
+    const char* name;
+    std::string input;
+    const char* x_line;
+    const char* y_line;
+  } cases[] = {
+      {"a grid of millions of metres",
+       "5000\n3000\n5412.37\n3188.25\n12.3456\n4791.6\n3620.55\n105.7105\n187.6543\n256.789\n", "X = 4743.420m",
+       "Y = 2989.632m"},
+      {"orientation constants either side of the full turn", "1000\n1000\n1100\n1000\n0\n900\n1100\n150\n50\n100\n",
+       "X = 1070.711m", "Y = 1070.711m"},
+      {"reference points due +Y and due -Y of the station", "1000\n1000\n1000\n1100\n0\n1000\n900\n200\n0\n100\n",
+       "X = 1000.000m", "Y = 1100.000m"},
+      {"a reference point due -X and a negative distance", "1000\n1000\n900\n1000\n100\n1100\n1100\n350\n0\n-100\n",
+       "X = 1000.000m", "Y = 900.000m"},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = RunPolar(c.input);
+    EXPECT_EQ(run.out, CompleteRun(c.x_line, c.y_line)) << c.name;
+    EXPECT_EQ(run.status, 0) << c.name;
+  }
+}
+
 TEST(CompleteRun, StationValueWithZeroDistanceComesBackExactly) {
   if (UnderMemcheck()) GTEST_SKIP() << "the digit string of 5800123.4565 needs the extended format";
   const RunResult run = RunPolar("1000\n5800123.4565\n1100\n1100\n0\n900\n1100\n100\n50\n0\n\n");
