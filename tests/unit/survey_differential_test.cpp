@@ -22,17 +22,17 @@
 #include "survey/azimuth.hpp"
 #include "survey/orientation.hpp"
 #include "survey/survey_values.hpp"
+#include "tests/support/quad.hpp"
 #include "tests/support/survey_run.hpp"
 #include "tests/unit/memory_devices.hpp"
 
 namespace polar {
 namespace {
 
-__extension__ typedef __float128 Quad;
+using testing::Quad;
+using testing::Show;
 
 constexpr int kSurveys = 200000;
-
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // How far a stored XP or YP may lie from the ideal value beyond the final rounding to a double.
 // Coordinates here stay below 2^23 m, distances at most 2 km, angles below 1024 grads in magnitude.
@@ -60,7 +60,7 @@ constexpr int kAmbiguousAllowed = kSurveys * 2 / 1000;
 
 // pi in quadruple precision (the M_PIq literal needs GNU extensions of the language).
 Quad Pi() {
-  return 4 * atanq(Quad{1});
+  return testing::QuadPi();
 }
 
 std::string Show(double value) {
@@ -69,16 +69,9 @@ std::string Show(double value) {
   return out.str();
 }
 
-std::string Show(Quad value) {
-  std::ostringstream out;
-  out << std::setprecision(21) << static_cast<long double>(value);
-  return out.str();
-}
-
 // Half the spacing of doubles at the double nearest to x: the most that rounding x to a double loses.
 Quad HalfSpacing(Quad x) {
-  const double magnitude = std::fabs(static_cast<double>(x));
-  return (static_cast<Quad>(std::nextafter(magnitude, kInf)) - magnitude) / 2;
+  return testing::DoubleSpacing(x) / 2;
 }
 
 // The ten typed values of one survey.

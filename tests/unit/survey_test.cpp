@@ -17,19 +17,21 @@
 #include "survey/azimuth.hpp"
 #include "survey/orientation.hpp"
 #include "survey/survey_values.hpp"
+#include "tests/support/quad.hpp"
 #include "tests/support/survey_run.hpp"
 
 namespace polar {
 namespace {
 
-__extension__ typedef __float128 Quad;
+using testing::Quad;
+using testing::Show;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 // A value no computation here produces: a field still holding it was never written.
 constexpr double kUnwritten = -12345.5;
 
 Quad Pi() {
-  return 4 * atanq(Quad{1});
+  return testing::QuadPi();
 }
 
 // 2^-n as a Quad, exactly.
@@ -37,23 +39,11 @@ Quad TwoToMinus(int n) {
   return ldexpq(Quad{1}, -n);
 }
 
-std::string Show(Quad value) {
-  std::ostringstream out;
-  out << std::setprecision(24) << static_cast<long double>(value);
-  return out.str();
-}
-
-// The spacing of doubles just above |x|.
-Quad Ulp(Quad x) {
-  const double magnitude = std::fabs(static_cast<double>(x));
-  return static_cast<Quad>(std::nextafter(magnitude, kInf)) - magnitude;
-}
-
 // A stored result is its exact value rounded once to a double, after an extended evaluation that may
 // have lost up to `slack` (each bound below is a few extended units of the operands, with margin).
 void ExpectStoredFrom(double stored, Quad exact, Quad slack, const char* what) {
   const Quad error = fabsq(static_cast<Quad>(stored) - exact);
-  const Quad bound = Ulp(exact) / 2 + slack;
+  const Quad bound = testing::DoubleSpacing(exact) / 2 + slack;
   EXPECT_TRUE(error <= bound) << what << ": stored " << Show(stored) << ", exact " << Show(exact) << ", off by "
                               << Show(error) << ", allowed " << Show(bound);
 }
