@@ -70,7 +70,6 @@ class StringSink final : public TextSink {
   void Write(std::string_view text) override { text_.append(text); }
   void WriteRepeated(char c, std::size_t count) override { text_.append(count, c); }
   [[nodiscard]] const std::string& Text() const { return text_; }
-  void Clear() { text_.clear(); }
 
  private:
   std::string text_;
