@@ -8,8 +8,8 @@
 #include "dialog/number_parser.hpp"
 #include "dialog/program.hpp"
 #include "rtl/fpenv.hpp"
-#include "tests/e2e/dialog_text.hpp"
-#include "tests/unit/memory_devices.hpp"
+#include "tests/support/dialog_text.hpp"
+#include "tests/support/memory_devices.hpp"
 
 namespace {
 

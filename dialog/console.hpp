@@ -7,16 +7,9 @@
 #include <string_view>
 
 #include "dialog/devices.hpp"
+#include "dialog/text_sink.hpp"
 
 namespace polar {
-
-// Where text is written; the console is one, a string in a test can be another.
-class TextSink {
- public:
-  virtual ~TextSink() = default;
-  virtual void Write(std::string_view text) = 0;
-  virtual void WriteRepeated(char c, std::size_t count) = 0;
-};
 
 class Console final : public TextSink {
  public:

@@ -1,7 +1,7 @@
 // Numbers written in fixed notation, the one way the program turns a number into text.
 #pragma once
 
-#include "dialog/console.hpp"
+#include "dialog/text_sink.hpp"
 
 namespace polar {
 

@@ -2,8 +2,6 @@
 
 #include "dialog/result_display.hpp"
 #include "dialog/value_entry.hpp"
-#include "survey/azimuth.hpp"
-#include "survey/orientation.hpp"
 
 namespace polar {
 
@@ -24,21 +22,21 @@ void RunDialog(Console& console, SurveyValues& v) {
   v.XA = PromptValue(console, "Podaj wspolrzedna X punktu nawiazania A");                                   // 4
   v.YA = PromptValue(console, "Podaj wspolrzedna Y punktu nawiazania A");                                   // 5
   EmptyLine(console);                                                                                       // 6
-  AzimuthGrads(v.Xs, v.Ys, v.XA, v.YA, v.dXA, v.dYA, v.phiA, v.AzA);                                        // 7
+  AzimuthOfA(v);                                                                                            // 7
   v.rA = PromptValue(console, "Podaj wartosc pomierzonego kierunku na punkt nawiazania A");                 // 8
   EmptyLine(console);                                                                                       // 9
-  v.oA = OrientationConstant(v.AzA, v.rA);                                                                  // 10
+  OrientationOfA(v);                                                                                        // 10
   v.XB = PromptValue(console, "Podaj wspolrzedna X punktu nawiazania B");                                   // 11
   v.YB = PromptValue(console, "Podaj wspolrzedna Y punktu nawiazania B");                                   // 12
   EmptyLine(console);                                                                                       // 13
-  AzimuthGrads(v.Xs, v.Ys, v.XB, v.YB, v.dXB, v.dYB, v.phiB, v.AzB);                                        // 14
+  AzimuthOfB(v);                                                                                            // 14
   v.rB = PromptValue(console, "Podaj wartosc pomierzonego kierunku na punkt nawiazania B");                 // 15
   EmptyLine(console);                                                                                       // 16
-  v.oB = OrientationConstant(v.AzB, v.rB);                                                                  // 17
+  OrientationOfB(v);                                                                                        // 17
   v.rP = PromptValue(console, "Podaj wartosc pomierzonego kierunku na punkt o nieznanych wspolrzednych ");  // 18
   v.d = PromptValue(console, "Podaj pomierzona dlugosc na punkt o nieznanych wspolrzednych");               // 19
   for (int line = 0; line < 5; ++line) EmptyLine(console);                                                  // 20
-  SolveNewPoint(v.oA, v.oB, v.rP, v.d, v.Xs, v.Ys, v.o, v.XP, v.YP);                                        // 21
+  NewPoint(v);                                                                                              // 21
   WriteResultBlock(console, v.XP, v.YP);                                                                    // 22-24
   for (int line = 0; line < 7; ++line) EmptyLine(console);                                                  // 25
   console.Write("*Nacisnij Enter, aby wyjsc z programu*");                                                  // 26

@@ -1,10 +1,11 @@
-// The quantities of one run: 23 doubles, all 0 at the start, each written once at its step.
+// The quantities of one run, and the computation steps of the run over them.
 #pragma once
 
 namespace polar {
 
-// Field names are the formula symbols; units: metres for coordinates, coordinate differences and
-// the distance, grads for directions, azimuths and orientation constants, radians for phiA, phiB.
+// 23 doubles, all 0 at the start, each written once at its step. Field names are the formula symbols; units: metres for
+// coordinates, coordinate differences and the distance, grads for directions, azimuths and orientation constants,
+// radians for phiA, phiB.
 struct SurveyValues {
   double Xs = 0;    // station X
   double Ys = 0;    // station Y
@@ -30,5 +31,15 @@ struct SurveyValues {
   double phiB = 0;  // arctan(dYB / dXB)
   double AzB = 0;   // azimuth of B
 };
+
+// The five computations of a run, each reading the fields already in and writing its own. The
+// dialog calls them at their places between the reads; the tests of whole surveys call the same.
+// Each may raise the EMathError of its formulas (see AzimuthGrads, OrientationConstant and
+// SolveNewPoint), and then stores nothing more.
+void AzimuthOfA(SurveyValues& v);      // dXA, dYA, phiA, AzA from Xs, Ys, XA, YA
+void OrientationOfA(SurveyValues& v);  // oA from AzA, rA
+void AzimuthOfB(SurveyValues& v);      // dXB, dYB, phiB, AzB from Xs, Ys, XB, YB
+void OrientationOfB(SurveyValues& v);  // oB from AzB, rB
+void NewPoint(SurveyValues& v);        // o, XP, YP from oA, oB, rP, d, Xs, Ys
 
 }  // namespace polar

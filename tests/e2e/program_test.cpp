@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/dialog_text.hpp"
+#include "tests/support/dialog_text.hpp"
 #include "tests/e2e/run_program.hpp"
 
 namespace polar::e2e {

@@ -14,7 +14,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/e2e/dialog_text.hpp"
+#include "tests/support/dialog_text.hpp"
 #include "tests/e2e/run_program.hpp"
 
 namespace polar::e2e {

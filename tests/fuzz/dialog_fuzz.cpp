@@ -8,8 +8,8 @@
 #include <string>
 
 #include "dialog/program.hpp"
-#include "tests/e2e/dialog_text.hpp"
-#include "tests/unit/memory_devices.hpp"
+#include "tests/support/dialog_text.hpp"
+#include "tests/support/memory_devices.hpp"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "rtl/errors.hpp"
 #include "rtl/fpenv.hpp"
 #include "tests/support/exact_decimal.hpp"
-#include "tests/unit/memory_devices.hpp"
+#include "tests/support/memory_devices.hpp"
 
 namespace {
 

@@ -1,9 +1,7 @@
-// The computation steps of one run, in the dialog's order, without the console: for tests that
-// check what a whole survey computes.
+// One run's computation without the console: the typed values put in as the dialog reads them, and
+// the run's own computation steps called in the dialog's order. For tests of whole surveys.
 #pragma once
 
-#include "survey/azimuth.hpp"
-#include "survey/orientation.hpp"
 #include "survey/survey_values.hpp"
 
 namespace polar::testing {
@@ -19,17 +17,17 @@ inline SurveyValues ComputeSurvey(const SurveyInput& in) {
   v.Ys = in.Ys;
   v.XA = in.XA;
   v.YA = in.YA;
-  AzimuthGrads(v.Xs, v.Ys, v.XA, v.YA, v.dXA, v.dYA, v.phiA, v.AzA);
+  AzimuthOfA(v);
   v.rA = in.rA;
-  v.oA = OrientationConstant(v.AzA, v.rA);
+  OrientationOfA(v);
   v.XB = in.XB;
   v.YB = in.YB;
-  AzimuthGrads(v.Xs, v.Ys, v.XB, v.YB, v.dXB, v.dYB, v.phiB, v.AzB);
+  AzimuthOfB(v);
   v.rB = in.rB;
-  v.oB = OrientationConstant(v.AzB, v.rB);
+  OrientationOfB(v);
   v.rP = in.rP;
   v.d = in.d;
-  SolveNewPoint(v.oA, v.oB, v.rP, v.d, v.Xs, v.Ys, v.o, v.XP, v.YP);
+  NewPoint(v);
   return v;
 }
 

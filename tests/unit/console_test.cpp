@@ -8,7 +8,7 @@
 #include <string>
 
 #include "rtl/errors.hpp"
-#include "tests/unit/memory_devices.hpp"
+#include "tests/support/memory_devices.hpp"
 
 namespace polar {
 namespace {

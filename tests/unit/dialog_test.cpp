@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "dialog/program.hpp"
-#include "tests/e2e/dialog_text.hpp"
-#include "tests/unit/memory_devices.hpp"
+#include "tests/support/dialog_text.hpp"
+#include "tests/support/memory_devices.hpp"
 
 namespace polar {
 namespace {

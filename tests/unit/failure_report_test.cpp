@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <string>
 
-#include "tests/unit/memory_devices.hpp"
+#include "tests/support/memory_devices.hpp"
 
 namespace polar {
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "rtl/fpenv.hpp"
-#include "tests/unit/memory_devices.hpp"
+#include "tests/support/memory_devices.hpp"
 
 namespace polar {
 namespace {

@@ -24,7 +24,7 @@
 #include "survey/survey_values.hpp"
 #include "tests/support/quad.hpp"
 #include "tests/support/survey_run.hpp"
-#include "tests/unit/memory_devices.hpp"
+#include "tests/support/memory_devices.hpp"
 
 namespace polar {
 namespace {

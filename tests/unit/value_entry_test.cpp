@@ -10,7 +10,7 @@
 
 #include "rtl/errors.hpp"
 #include "rtl/fpenv.hpp"
-#include "tests/unit/memory_devices.hpp"
+#include "tests/support/memory_devices.hpp"
 
 namespace polar {
 namespace {
