@@ -35,13 +35,13 @@ void Console::Flush() {
   const int error = out_.Write(out_buffer_, held_);
   // What failed to go out is lost; the failure is reported at the next check.
   held_ = 0;
-  if (error != 0) SetPendingOsError(error);
+  if (error != 0) SetPending(IoResult::OfOsError(error));
 }
 
 bool Console::Fill() {
   const long count = in_.Read(in_buffer_, kInCapacity);
   if (count <= 0) {
-    if (count < 0) SetPendingOsError(static_cast<int>(-count));
+    if (count < 0) SetPending(IoResult::OfOsError(static_cast<int>(-count)));
     ended_ = true;
     return false;
   }
@@ -65,27 +65,19 @@ void Console::WriteError(std::string_view text) {
   static_cast<void>(err_.Write(text.data(), text.size()));
 }
 
-void Console::SetPending(int code) {
-  if (pending_ == 0) pending_ = code;
-}
-
-void Console::SetPendingOsError(int errnum) {
-  if (pending_ != 0) return;
-  pending_ = IoResultCode(errnum);
-  pending_unmatched_ = !HasTableCode(errnum);
+void Console::SetPending(IoResult result) {
+  if (!pending_.Failed()) pending_ = result;
 }
 
 void Console::RaisePending(std::uint32_t place) {
-  if (pending_ == 0) return;
-  const int code = pending_;
-  const bool unmatched = pending_unmatched_;
+  if (!pending_.Failed()) return;
+  const IoResult result = pending_;
   DropPending();
-  throw EInOutError(code, place, unmatched);
+  throw EInOutError(result, place);
 }
 
 void Console::DropPending() {
-  pending_ = 0;
-  pending_unmatched_ = false;
+  pending_ = IoResult();
 }
 
 void RaisePendingHere(Console& console) {

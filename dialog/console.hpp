@@ -8,6 +8,7 @@
 
 #include "dialog/devices.hpp"
 #include "dialog/text_sink.hpp"
+#include "rtl/errors.hpp"
 
 namespace polar {
 
@@ -50,11 +51,9 @@ class Console final : public TextSink {
   // Standard error, unbuffered; failures there have nowhere to be reported and are ignored.
   void WriteError(std::string_view text);
 
-  // The pending I/O result code, 0 for none. The first failure is the one kept.
-  [[nodiscard]] int Pending() const { return pending_; }
-  void SetPending(int code);
-  // Leaves pending the failure the operating system reported as `errnum`.
-  void SetPendingOsError(int errnum);
+  // The pending I/O result, success for none. The first failure is the one kept.
+  [[nodiscard]] IoResult Pending() const { return pending_; }
+  void SetPending(IoResult result);
   // Clears the pending failure and raises it as EInOutError, placed at `place`; nothing if none.
   void RaisePending(std::uint32_t place);
   // Clears the pending failure without raising it.
@@ -72,8 +71,7 @@ class Console final : public TextSink {
   ByteSink& out_;
   ByteSink& err_;
   bool terminal_;
-  int pending_ = 0;
-  bool pending_unmatched_ = false;  // an OS error number with no table code of its own
+  IoResult pending_;
 
   char out_buffer_[kOutCapacity];
   std::size_t held_ = 0;
@@ -90,7 +88,7 @@ class Console final : public TextSink {
 // The input/output check: a pending code is cleared and raised as EInOutError, placed just after
 // the check; otherwise nothing happens.
 inline void CheckInOut(Console& console) {
-  if (console.Pending() != 0) RaisePendingHere(console);
+  if (console.Pending().Failed()) RaisePendingHere(console);
 }
 
 }  // namespace polar

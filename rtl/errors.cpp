@@ -20,18 +20,26 @@ void Exception::SetMessage(std::string_view message) {
 
 namespace {
 
-// The message an I/O result code selects; codes outside the table give "I/O error N".
-std::string_view InOutMessage(int code, bool unmatched_os_error, char (&buffer)[32]) {
-  switch (unmatched_os_error ? 0 : code) {
-    case 2: return "File not found";
-    case 3: return "Invalid filename";
-    case 4: return "Too many open files";
-    case 5: return "File access denied";
-    case kReadBeyondEnd: return "Read beyond end of file";
-    case 101: return "Disk full";
-    case kInvalidNumericInput: return "Invalid numeric input";
-    default: break;
-  }
+// The message table, and the operating system errors that have a natural match in it (at most two
+// for a code). Every other failure the system reports keeps its own number, as "I/O error N".
+struct IoCode {
+  int code;
+  std::string_view message;
+  int os_errors[2];  // 0 for none
+};
+
+constexpr IoCode kIoCodes[] = {
+    {2, "File not found", {ENOENT, 0}},
+    {3, "Invalid filename", {0, 0}},
+    {4, "Too many open files", {EMFILE, 0}},
+    {5, "File access denied", {EACCES, EPERM}},
+    {kReadBeyondEnd.Code(), "Read beyond end of file", {0, 0}},
+    {101, "Disk full", {ENOSPC, 0}},
+    {kInvalidNumericInput.Code(), "Invalid numeric input", {0, 0}},
+};
+
+// "I/O error N", N in decimal.
+std::string_view NumberedMessage(int code, char (&buffer)[32]) {
   constexpr std::string_view prefix = "I/O error ";
   std::memcpy(buffer, prefix.data(), prefix.size());
   char digits[12];
@@ -50,33 +58,27 @@ std::string_view InOutMessage(int code, bool unmatched_os_error, char (&buffer)[
 
 }  // namespace
 
-EInOutError::EInOutError(int code, std::uint32_t place, bool unmatched_os_error) : Exception({}, place), code_(code) {
-  char buffer[32];
-  SetMessage(InOutMessage(code, unmatched_os_error, buffer));
-}
-
-namespace {
-
-// The table code of an operating system error with a natural match, 0 for none.
-int TableCode(int errnum) {
-  switch (errnum) {
-    case ENOENT: return 2;
-    case EMFILE: return 4;
-    case EACCES:
-    case EPERM: return 5;
-    case ENOSPC: return 101;
-    default: return 0;
+IoResult IoResult::OfOsError(int errnum) {
+  for (const IoCode& row : kIoCodes) {
+    for (const int os_error : row.os_errors) {
+      if (os_error != 0 && os_error == errnum) return OfCode(row.code);
+    }
   }
+  return IoResult(errnum, false);
 }
 
-}  // namespace
-
-int IoResultCode(int errnum) {
-  return HasTableCode(errnum) ? TableCode(errnum) : errnum;
+std::string_view IoResult::Message(char (&buffer)[32]) const {
+  if (in_table_) {
+    for (const IoCode& row : kIoCodes) {
+      if (row.code == code_) return row.message;
+    }
+  }
+  return NumberedMessage(code_, buffer);
 }
 
-bool HasTableCode(int errnum) {
-  return TableCode(errnum) != 0;
+EInOutError::EInOutError(IoResult result, std::uint32_t place) : Exception({}, place), code_(result.Code()) {
+  char buffer[32];
+  SetMessage(result.Message(buffer));
 }
 
 std::uint32_t ImageOffset(const void* address) {

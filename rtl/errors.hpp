@@ -30,12 +30,42 @@ class Exception {
   std::uint32_t place_ = 0;
 };
 
-// A console operation that failed; the I/O result code selected the message. An operating system
-// error with no match in the message table keeps its own number as the code, and its message is
-// always "I/O error N", even where N is also one of the table's codes (EIO is 5, for instance).
+// The I/O result of a console operation: 0 for success, or the code of its failure with the message
+// that code selects. The whole rule (which failures take a code of the message table, which keep
+// the operating system's number with "I/O error N", the message of each) is in rtl/errors.cpp.
+class IoResult {
+ public:
+  // Success.
+  constexpr IoResult() = default;
+  // A failure the program itself finds, by its code in the message table.
+  static constexpr IoResult OfCode(int code) { return IoResult(code, true); }
+  // A failure the operating system reported as `errnum`: the table's code where the error has a
+  // natural match there, otherwise its own number, whose message is then always "I/O error N",
+  // even where N is also one of the table's codes (EIO is 5, for instance).
+  static IoResult OfOsError(int errnum);
+
+  [[nodiscard]] constexpr bool Failed() const { return code_ != 0; }
+  [[nodiscard]] constexpr int Code() const { return code_; }
+  // The message, written into `buffer` where it is not a fixed text.
+  std::string_view Message(char (&buffer)[32]) const;
+
+  friend constexpr bool operator==(IoResult, IoResult) = default;
+
+ private:
+  constexpr IoResult(int code, bool in_table) : code_(code), in_table_(in_table) {}
+
+  int code_ = 0;
+  bool in_table_ = false;  // the message is the table's, not "I/O error N"
+};
+
+// The failures the program itself leaves pending.
+inline constexpr IoResult kReadBeyondEnd = IoResult::OfCode(100);
+inline constexpr IoResult kInvalidNumericInput = IoResult::OfCode(106);
+
+// A console operation that failed; its I/O result code selected the message.
 class EInOutError : public Exception {
  public:
-  EInOutError(int code, std::uint32_t place, bool unmatched_os_error = false);
+  EInOutError(IoResult result, std::uint32_t place);
   [[nodiscard]] std::string_view ClassName() const override { return "EInOutError"; }
   [[nodiscard]] int Code() const { return code_; }
 
@@ -72,16 +102,6 @@ class EOverflow : public EMathError {
   explicit EOverflow(std::uint32_t place) : EMathError("Floating point overflow", place) {}
   [[nodiscard]] std::string_view ClassName() const override { return "EOverflow"; }
 };
-
-// I/O result codes that the program itself leaves pending.
-inline constexpr int kReadBeyondEnd = 100;
-inline constexpr int kInvalidNumericInput = 106;
-
-// The I/O result code for a failure the operating system reported with error number `errnum`:
-// the codes of the message table where the error has a natural match, the number itself otherwise.
-int IoResultCode(int errnum);
-// Whether `errnum` has such a natural match.
-bool HasTableCode(int errnum);
 
 // The offset of a code address into the loaded program image, as the failure report shows it.
 std::uint32_t ImageOffset(const void* address);

@@ -147,7 +147,7 @@ void CheckReadNumber(std::string_view bytes, std::size_t chunk) {
   const NumberResult expected = polar::ParseNumber(bytes.substr(begin, end - begin));
   if (expected.valid) {
     Check(SameValue(value, expected.value), "ReadNumber differs from ParseNumber of its token");
-    Check(console.Pending() == 0, "ReadNumber leaves an error for a valid token");
+    Check(!console.Pending().Failed(), "ReadNumber leaves an error for a valid token");
   } else {
     Check(SameValue(value, 0), "ReadNumber yields a value other than 0 for an invalid token");
     Check(console.Pending() == polar::kInvalidNumericInput, "ReadNumber leaves no input error for an invalid token");

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <string_view>
 
 #include "dialog/console.hpp"
 #include "dialog/devices.hpp"
+#include "rtl/errors.hpp"
 
 namespace polar::testing {
 
@@ -64,6 +66,29 @@ class MemorySink final : public ByteSink {
   int writes_ = 0;
 };
 
+// How a MemoryConsole's devices behave; the defaults are a well-behaved file on each side.
+struct ConsoleOptions {
+  std::size_t chunk = 4096;   // the most one read of standard input yields
+  int in_error = 0;           // the error number of the read after the input's end, 0 for none
+  bool terminal = false;      // standard output is a terminal
+  int out_error = 0;          // the error number with which standard output fails, 0 for none
+  std::size_t out_limit = 0;  // the bytes that go in before it fails
+};
+
+// A console over in-memory devices: `input` on standard input, standard output and standard error
+// collected.
+struct MemoryConsole {
+  explicit MemoryConsole(std::string_view input = {}, const ConsoleOptions& options = {})
+      : in(input, options.chunk, options.in_error),
+        out(options.terminal, options.out_error, options.out_limit),
+        console(in, out, err) {}
+
+  MemorySource in;
+  MemorySink out;
+  MemorySink err;
+  Console console;
+};
+
 // A text sink that collects into a string, for the number writer's tests.
 class StringSink final : public TextSink {
  public:
@@ -76,3 +101,13 @@ class StringSink final : public TextSink {
 };
 
 }  // namespace polar::testing
+
+namespace polar {
+
+// For test messages: the code, and where it is not the table's, the system's error number.
+inline void PrintTo(IoResult result, std::ostream* out) {
+  char buffer[32];
+  *out << result.Code() << " (" << result.Message(buffer) << ")";
+}
+
+}  // namespace polar

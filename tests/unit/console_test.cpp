@@ -13,20 +13,10 @@
 namespace polar {
 namespace {
 
-using testing::MemorySink;
-using testing::MemorySource;
-
-struct Devices {
-  explicit Devices(bool terminal, std::string_view input = {}, int out_error = 0)
-      : in(input), out(terminal, out_error), console(in, out, err) {}
-  MemorySource in;
-  MemorySink out;
-  MemorySink err;
-  Console console;
-};
+using testing::MemoryConsole;
 
 TEST(ConsoleOutput, TerminalGetsEachLineAndEachFlushAtOnce) {
-  Devices d(/*terminal=*/true);
+  MemoryConsole d({}, {.terminal = true});
   d.console.Write("Podaj");
   EXPECT_EQ(d.out.Bytes(), "");
   d.console.WriteLineEnd();
@@ -39,7 +29,7 @@ TEST(ConsoleOutput, TerminalGetsEachLineAndEachFlushAtOnce) {
 }
 
 TEST(ConsoleOutput, FileOrPipeIsWrittenInLargePieces) {
-  Devices d(/*terminal=*/false);
+  MemoryConsole d;
   for (int i = 0; i < 30; ++i) {
     d.console.Write("a line of the dialog");
     d.console.WriteLineEnd();
@@ -53,15 +43,15 @@ TEST(ConsoleOutput, FileOrPipeIsWrittenInLargePieces) {
 }
 
 TEST(ConsoleOutput, FailedWriteIsPendingAndTheFirstCodeIsKept) {
-  Devices d(/*terminal=*/true, {}, ENOSPC);
+  MemoryConsole d({}, {.terminal = true, .out_error = ENOSPC});
   d.console.Write("x");
-  EXPECT_EQ(d.console.Pending(), 0);
+  EXPECT_EQ(d.console.Pending(), IoResult());  // held, not yet written
   d.console.WriteLineEnd();
-  EXPECT_EQ(d.console.Pending(), 101);
+  EXPECT_EQ(d.console.Pending(), IoResult::OfOsError(ENOSPC));
   d.console.SetPending(kInvalidNumericInput);
-  EXPECT_EQ(d.console.Pending(), 101);
+  EXPECT_EQ(d.console.Pending().Code(), 101);
   d.console.DropPending();
-  EXPECT_EQ(d.console.Pending(), 0);
+  EXPECT_EQ(d.console.Pending(), IoResult());
 }
 
 TEST(InputOutputCheck, OperatingSystemErrorsGetTheirCodeAndMessage) {
@@ -83,8 +73,8 @@ TEST(InputOutputCheck, OperatingSystemErrorsGetTheirCodeAndMessage) {
       {ENETUNREACH, 101, "I/O error 101"},
   };
   for (const auto& c : cases) {
-    Devices d(/*terminal=*/false);
-    d.console.SetPendingOsError(c.errnum);
+    MemoryConsole d;
+    d.console.SetPending(IoResult::OfOsError(c.errnum));
     try {
       CheckInOut(d.console);
       ADD_FAILURE() << "no error raised for " << c.errnum;
@@ -96,9 +86,8 @@ TEST(InputOutputCheck, OperatingSystemErrorsGetTheirCodeAndMessage) {
 }
 
 TEST(ConsoleInput, ReadsInBlocksWithOneByteOfLookAhead) {
-  MemorySource in("12 34\n", 4);
-  MemorySink out;
-  Console console(in, out, out);
+  MemoryConsole d("12 34\n", {.chunk = 4});
+  Console& console = d.console;
   std::string seen;
   while (console.Peek() != Console::kEnd) {
     EXPECT_EQ(console.Peek(), console.Peek());  // looking does not take
@@ -106,44 +95,42 @@ TEST(ConsoleInput, ReadsInBlocksWithOneByteOfLookAhead) {
     console.Advance();
   }
   EXPECT_EQ(seen, "12 34\n");
-  EXPECT_EQ(in.Reads(), 3);  // two blocks of up to 4 bytes and the end, not a read per byte
+  EXPECT_EQ(d.in.Reads(), 3);  // two blocks of up to 4 bytes and the end, not a read per byte
   EXPECT_EQ(console.Peek(), Console::kEnd);
-  EXPECT_EQ(in.Reads(), 3);  // the end lasts without reading again
+  EXPECT_EQ(d.in.Reads(), 3);  // the end lasts without reading again
 }
 
 TEST(ConsoleInput, CtrlZIsTheEndAndIsNeverTaken) {
-  MemorySource in(
+  MemoryConsole d(
       std::string("7\x1A"
                   "8\n"));
-  MemorySink out;
-  Console console(in, out, out);
+  Console& console = d.console;
   EXPECT_EQ(console.Peek(), '7');
   console.Advance();
   EXPECT_EQ(console.Peek(), Console::kEnd);
   EXPECT_EQ(console.Peek(), Console::kEnd);
-  EXPECT_EQ(in.Consumed(), 4U);
-  EXPECT_EQ(console.Pending(), 0);
+  EXPECT_EQ(d.in.Consumed(), 4U);
+  EXPECT_EQ(console.Pending(), IoResult());
 }
 
 TEST(ConsoleInput, FailedReadIsPendingAndEndsTheInput) {
-  MemorySource in("5", 4096, EISDIR);
-  MemorySink out;
-  Console console(in, out, out);
+  MemoryConsole d("5", {.in_error = EISDIR});
+  Console& console = d.console;
   EXPECT_EQ(console.Peek(), '5');
   console.Advance();
   EXPECT_EQ(console.Peek(), Console::kEnd);
-  EXPECT_EQ(console.Pending(), EISDIR);
+  EXPECT_EQ(console.Pending(), IoResult::OfOsError(EISDIR));
 }
 
 TEST(InputOutputCheck, RaisesThePendingCodeOnceAndClearsIt) {
-  Devices d(/*terminal=*/false);
+  MemoryConsole d;
   EXPECT_NO_THROW(CheckInOut(d.console));
   d.console.SetPending(kReadBeyondEnd);
   try {
     CheckInOut(d.console);
     FAIL() << "no error raised";
   } catch (const EInOutError& error) {
-    EXPECT_EQ(error.Code(), kReadBeyondEnd);
+    EXPECT_EQ(error.Code(), kReadBeyondEnd.Code());
     EXPECT_EQ(error.Message(), "Read beyond end of file");
   }
   EXPECT_NO_THROW(CheckInOut(d.console));

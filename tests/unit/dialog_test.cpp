@@ -14,7 +14,6 @@ namespace {
 using e2e::CompleteRun;
 using e2e::DialogThroughPrompt;
 using testing::MemorySink;
-using testing::MemorySource;
 
 // A keyboard: hands out one line per read, and notes what the screen showed when each read began.
 class Keyboard final : public ByteSource {
@@ -55,27 +54,22 @@ TEST(Dialog, OnATerminalEveryPromptIsShownBeforeItsValueIsRead) {
 }
 
 TEST(Dialog, ToAFileTheWholeRunGoesOutInAFewWrites) {
-  MemorySource in(e2e::kExampleInput);
-  MemorySink file;
-  MemorySink err;
-  Console console(in, file, err);
-  EXPECT_EQ(RunProgram(console, "polar"), 0);
-  EXPECT_EQ(file.Bytes(), kExampleOutput);
-  EXPECT_LE(file.Writes(), 2);  // the two flushes that end the result block and the closing prompt
+  testing::MemoryConsole d(e2e::kExampleInput);
+  EXPECT_EQ(RunProgram(d.console, "polar"), 0);
+  EXPECT_EQ(d.out.Bytes(), kExampleOutput);
+  EXPECT_LE(d.out.Writes(), 2);  // the two flushes that end the result block and the closing prompt
 }
 
 TEST(Dialog, AFailureEndsTheRunWithStatusOneAndTheReport) {
-  MemorySource in("abc\n1000\n");
-  MemorySink out;
-  MemorySink err;
-  Console console(in, out, err);
-  EXPECT_EQ(RunProgram(console, "polar"), 1);
-  EXPECT_EQ(out.Bytes(), DialogThroughPrompt(1));
+  testing::MemoryConsole d("abc\n1000\n");
+  EXPECT_EQ(RunProgram(d.console, "polar"), 1);
+  EXPECT_EQ(d.out.Bytes(), DialogThroughPrompt(1));
   const std::string head = "Exception EInOutError in module polar at ";
   const std::string tail = ".\r\nInvalid numeric input.\r\n\r\n";
-  ASSERT_EQ(err.Bytes().size(), head.size() + 8 + tail.size());
-  EXPECT_EQ(err.Bytes().substr(0, head.size()), head);
-  EXPECT_EQ(err.Bytes().substr(head.size() + 8), tail);
+  const std::string& err = d.err.Bytes();
+  ASSERT_EQ(err.size(), head.size() + 8 + tail.size());
+  EXPECT_EQ(err.substr(0, head.size()), head);
+  EXPECT_EQ(err.substr(head.size() + 8), tail);
 }
 
 }  // namespace

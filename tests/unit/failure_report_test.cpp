@@ -25,14 +25,20 @@ TEST(FailureReport, ThreeCrLfLinesForEveryClassAndMessage) {
        "Exception EInOutError in module polar at 1234ABCD.\r\nInvalid numeric input.\r\n\r\n"},
       {Report(EInOutError(kReadBeyondEnd, 0x42)),
        "Exception EInOutError in module polar at 00000042.\r\nRead beyond end of file.\r\n\r\n"},
-      {Report(EInOutError(101, 0)), "Exception EInOutError in module polar at 00000000.\r\nDisk full.\r\n\r\n"},
-      {Report(EInOutError(2, 0xFFFFFFFF)),
+      {Report(EInOutError(IoResult::OfCode(101), 0)),
+       "Exception EInOutError in module polar at 00000000.\r\nDisk full.\r\n\r\n"},
+      {Report(EInOutError(IoResult::OfCode(2), 0xFFFFFFFF)),
        "Exception EInOutError in module polar at FFFFFFFF.\r\nFile not found.\r\n\r\n"},
-      {Report(EInOutError(3, 1)), "Exception EInOutError in module polar at 00000001.\r\nInvalid filename.\r\n\r\n"},
-      {Report(EInOutError(4, 1)), "Exception EInOutError in module polar at 00000001.\r\nToo many open files.\r\n\r\n"},
-      {Report(EInOutError(5, 1)), "Exception EInOutError in module polar at 00000001.\r\nFile access denied.\r\n\r\n"},
-      {Report(EInOutError(32, 1)), "Exception EInOutError in module polar at 00000001.\r\nI/O error 32.\r\n\r\n"},
-      {Report(EInOutError(-7, 1)), "Exception EInOutError in module polar at 00000001.\r\nI/O error -7.\r\n\r\n"},
+      {Report(EInOutError(IoResult::OfCode(3), 1)),
+       "Exception EInOutError in module polar at 00000001.\r\nInvalid filename.\r\n\r\n"},
+      {Report(EInOutError(IoResult::OfCode(4), 1)),
+       "Exception EInOutError in module polar at 00000001.\r\nToo many open files.\r\n\r\n"},
+      {Report(EInOutError(IoResult::OfCode(5), 1)),
+       "Exception EInOutError in module polar at 00000001.\r\nFile access denied.\r\n\r\n"},
+      {Report(EInOutError(IoResult::OfOsError(EPIPE), 1)),
+       "Exception EInOutError in module polar at 00000001.\r\nI/O error 32.\r\n\r\n"},
+      {Report(EInOutError(IoResult::OfOsError(-7), 1)),
+       "Exception EInOutError in module polar at 00000001.\r\nI/O error -7.\r\n\r\n"},
       {Report(EZeroDivide(0xABCDEF)),
        "Exception EZeroDivide in module polar at 00ABCDEF.\r\nFloating point division by zero.\r\n\r\n"},
       {Report(EInvalidOp(0x10)),
@@ -61,17 +67,14 @@ TEST(FailureReport, HeldOutputGoesFirstEvenWhenItsWriteFails) {
     std::string out;
   } cases[] = {{0, "held\r\n"}, {EPIPE, ""}};
   for (const auto& c : cases) {
-    testing::MemorySource in("");
-    testing::MemorySink out(/*terminal=*/false, c.out_error);
-    testing::MemorySink err;
-    Console console(in, out, err);
-    console.Write("held");
-    console.WriteLineEnd();
-    WriteFailureReport(console, EOverflow(0x20), "polar");
-    EXPECT_EQ(out.Bytes(), c.out);
-    EXPECT_EQ(out.Writes(), 1);
-    EXPECT_EQ(err.Bytes(), "Exception EOverflow in module polar at 00000020.\r\nFloating point overflow.\r\n\r\n");
-    EXPECT_EQ(err.Writes(), 1);
+    testing::MemoryConsole d({}, {.out_error = c.out_error});
+    d.console.Write("held");
+    d.console.WriteLineEnd();
+    WriteFailureReport(d.console, EOverflow(0x20), "polar");
+    EXPECT_EQ(d.out.Bytes(), c.out);
+    EXPECT_EQ(d.out.Writes(), 1);
+    EXPECT_EQ(d.err.Bytes(), "Exception EOverflow in module polar at 00000020.\r\nFloating point overflow.\r\n\r\n");
+    EXPECT_EQ(d.err.Writes(), 1);
   }
 }
 

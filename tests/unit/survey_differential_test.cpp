@@ -22,9 +22,9 @@
 #include "survey/azimuth.hpp"
 #include "survey/orientation.hpp"
 #include "survey/survey_values.hpp"
+#include "tests/support/memory_devices.hpp"
 #include "tests/support/quad.hpp"
 #include "tests/support/survey_run.hpp"
-#include "tests/support/memory_devices.hpp"
 
 namespace polar {
 namespace {

@@ -15,35 +15,27 @@
 namespace polar {
 namespace {
 
-using testing::MemorySink;
-using testing::MemorySource;
-
 class ValueEntry : public ::testing::Test {
  protected:
   void SetUp() override { SetFloatEnvironment(); }
 
-  void Start(std::string_view input) {
-    in_.emplace(input, 3);  // small blocks, so that lines and tokens span reads
-    console_.emplace(*in_, out_, err_);
-  }
-  Console& console() { return *console_; }
+  // Small blocks, so that lines and tokens span reads.
+  void Start(std::string_view input) { devices_.emplace(input, testing::ConsoleOptions{.chunk = 3}); }
+  Console& console() { return devices_->console; }
 
   // What is left of the input, up to its end.
   std::string Rest() {
     std::string rest;
-    while (console_->Peek() != Console::kEnd) {
-      rest += static_cast<char>(console_->Peek());
-      console_->Advance();
+    while (console().Peek() != Console::kEnd) {
+      rest += static_cast<char>(console().Peek());
+      console().Advance();
     }
     return rest;
   }
-
-  MemorySink out_;
-  MemorySink err_;
+  [[nodiscard]] const std::string& Written() const { return devices_->out.Bytes(); }
 
  private:
-  std::optional<MemorySource> in_;
-  std::optional<Console> console_;
+  std::optional<testing::MemoryConsole> devices_;
 };
 
 TEST_F(ValueEntry, SkipLineEndsAtLfCrLfOrCrAtTheEnd) {
@@ -65,7 +57,7 @@ TEST_F(ValueEntry, SkipLineEndsAtLfCrLfOrCrAtTheEnd) {
     Start(c.input);
     SkipLine(console());
     EXPECT_EQ(Rest(), c.rest) << c.input;
-    EXPECT_EQ(console().Pending(), 0) << c.input;
+    EXPECT_EQ(console().Pending(), IoResult()) << c.input;
   }
 }
 
@@ -87,7 +79,7 @@ TEST_F(ValueEntry, ReadNumberSkipsBlanksAcrossLinesAndLeavesTheEndingByte) {
   for (const auto& c : cases) {
     Start(c.input);
     EXPECT_EQ(ReadNumber(console()), c.value) << c.input;
-    EXPECT_EQ(console().Pending(), 0) << c.input;
+    EXPECT_EQ(console().Pending(), IoResult()) << c.input;
     EXPECT_EQ(Rest(), c.rest) << c.input;
   }
 }
@@ -95,7 +87,7 @@ TEST_F(ValueEntry, ReadNumberSkipsBlanksAcrossLinesAndLeavesTheEndingByte) {
 TEST_F(ValueEntry, ReadNumberLeavesTheInputErrors) {
   const struct {
     std::string input;
-    int pending;
+    IoResult pending;
   } cases[] = {
       {"abc\n", kInvalidNumericInput},
       {"1,5\n", kInvalidNumericInput},
@@ -119,7 +111,7 @@ TEST_F(ValueEntry, PromptValueWritesThePromptLineAndTakesOneValuePerLine) {
   EXPECT_EQ(PromptValue(console(), "third"), 5.0);
   EXPECT_EQ(PromptValue(console(), "fourth"), 7.0);
   console().Flush();
-  EXPECT_EQ(out_.Bytes(), "first\r\nsecond\r\nthird\r\nfourth\r\n");
+  EXPECT_EQ(Written(), "first\r\nsecond\r\nthird\r\nfourth\r\n");
 }
 
 TEST_F(ValueEntry, PromptValueRoundsToDoubleKeepingTheSignOfZero) {
@@ -137,7 +129,7 @@ TEST_F(ValueEntry, InvalidTextRaisesAfterTheRestOfItsLineIsGone) {
     PromptValue(console(), "p");
     FAIL() << "no error raised";
   } catch (const EInOutError& error) {
-    EXPECT_EQ(error.Code(), kInvalidNumericInput);
+    EXPECT_EQ(error.Code(), kInvalidNumericInput.Code());
   }
   EXPECT_EQ(Rest(), "next\n");
 }
@@ -155,17 +147,15 @@ TEST_F(ValueEntry, TheEndOfInputWhereAValueIsExpectedIsAnError) {
     PromptValue(console(), "p");
     FAIL() << "no error raised";
   } catch (const EInOutError& error) {
-    EXPECT_EQ(error.Code(), kReadBeyondEnd);
+    EXPECT_EQ(error.Code(), kReadBeyondEnd.Code());
     EXPECT_EQ(error.Message(), "Read beyond end of file");
   }
 }
 
 TEST_F(ValueEntry, AFailedPromptWriteRaisesBeforeAnythingIsRead) {
-  MemorySource in("5\n");
-  MemorySink full(/*terminal=*/true, ENOSPC);
-  Console console(in, full, err_);
-  EXPECT_THROW(PromptValue(console, "p"), EInOutError);
-  EXPECT_EQ(in.Reads(), 0);
+  testing::MemoryConsole full("5\n", {.terminal = true, .out_error = ENOSPC});
+  EXPECT_THROW(PromptValue(full.console, "p"), EInOutError);
+  EXPECT_EQ(full.in.Reads(), 0);
 }
 
 }  // namespace
