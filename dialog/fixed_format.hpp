@@ -1,4 +1,5 @@
-// Numbers written in fixed notation, the one way the program turns a number into text.
+// Numbers written in fixed notation: how the results are shown. (The failure report writes its own
+// few integers, the place in hexadecimal and an I/O error number in decimal.)
 #pragma once
 
 #include "dialog/text_sink.hpp"

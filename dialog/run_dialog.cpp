@@ -14,7 +14,13 @@ void EmptyLine(Console& console) {
 
 }  // namespace
 
-// The steps of the run are numbered in the margin.
+// The margin numbers the run's 27 steps, 1 to 27, in the order they take place: each prompted value
+// (its prompt line, its read and their checks), each empty line or group of them, each computation,
+// each statement of the result block and the closing prompt and wait. Every step that writes or
+// reads ends with its input/output check, so a failure stops the run before the next step.
+//
+// The ninth prompt ends with a blank before its line end. That blank is part of the dialog's text as
+// its users know it: transcripts and the scripts that read them compare the bytes, so it stays.
 void RunDialog(Console& console, SurveyValues& v) {
   v.Xs = PromptValue(console, "Podaj wspolrzedna X stanowiska");                                            // 1
   v.Ys = PromptValue(console, "Podaj wspolrzedna Y stanowiska");                                            // 2

@@ -85,6 +85,10 @@ class EMathError : public EExternal {
   [[nodiscard]] std::string_view ClassName() const override { return "EMathError"; }
 };
 
+// A division by zero. No formula of the run divides by zero today: the azimuth forms dY / dX only
+// off the Y axis (dX = 0 with dY = 0 is 0 / 0, an invalid operation), and the mean divides by 2. The
+// class completes the tree the failure report names, and Store raises it should a formula ever set
+// the division-by-zero flag (dY / dX on the Y axis would, without the azimuth's axis rule).
 class EZeroDivide : public EMathError {
  public:
   explicit EZeroDivide(std::uint32_t place) : EMathError("Floating point division by zero", place) {}

@@ -15,7 +15,10 @@ static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<doub
 
 // 200/pi, the radians-to-grads factor: 200 divided by the extended pi (3.14159265358979323851),
 // rounded to nearest: 63.66197723675813430547. It is one unit in the last place below
-// 63.66197723675813430894, the extended value nearest to 200/pi itself; the former is the one used.
+// 63.66197723675813430894, the extended value nearest to 200/pi itself; the former is the one used,
+// because it is the factor of the established computation, which evaluates 200 / pi in the extended
+// format: azimuths must agree with it bit for bit. The two differ by 5.4e-20 relative, far below a
+// double's resolution, so only the last bit of a rare stored azimuth could tell them apart.
 inline constexpr Real kRadiansToGrads = 0x1.fd4bbab8b494c222p+5L;
 
 // pi/200, the grads-to-radians factor: the extended value nearest to pi/200,

@@ -323,7 +323,7 @@ TEST_F(FixedFormatTest, RaisesNoFloatingPointFault) {
   }
 }
 
-// Over 1.3 million doubles against the exact reference: random bit patterns of every magnitude below
+// 1.4 million doubles against the exact reference: random bit patterns of every magnitude below
 // 2^120, values of realistic size (1e-3 to 1e8), values near a half at the third decimal, and exact
 // halves there.
 TEST_F(FixedFormatTest, AgreesWithExactRounding) {
