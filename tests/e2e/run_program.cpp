@@ -55,19 +55,31 @@ std::string ReadFile(const std::string& path) {
   return bytes;
 }
 
+// Gives `signal` its default action again, in a forked child.
+void RestoreDefaultAction(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  ::sigaction(signal, &action, nullptr);
+}
+
 }  // namespace
 
 bool UnderMemcheck() {
   return std::getenv("POLAR_E2E_MEMCHECK") != nullptr;
 }
 
-void ExecPolar() {
-  if (UnderMemcheck()) {
+PolarCommand::PolarCommand() : memcheck_(UnderMemcheck()) {
+  if (memcheck_) {
     const char* dir = std::getenv("TMPDIR");
-    const std::string log = std::string("--log-file=") + (dir != nullptr ? dir : "/tmp") + "/polar-memcheck.%p.log";
-    ::execlp("valgrind", "valgrind", "-q", "--error-exitcode=99", "--leak-check=full",
-             "--errors-for-leak-kinds=definite,indirect", log.c_str(), POLAR_SHARED_BINARY,
-             static_cast<char*>(nullptr));
+    log_option_ = std::string("--log-file=") + (dir != nullptr ? dir : "/tmp") + "/polar-memcheck.%p.log";
+  }
+}
+
+void PolarCommand::Exec() const {
+  if (memcheck_) {
+    ::execl(POLAR_VALGRIND, "valgrind", "-q", "--error-exitcode=99", "--leak-check=full",
+            "--errors-for-leak-kinds=definite,indirect", log_option_.c_str(), POLAR_SHARED_BINARY,
+            static_cast<char*>(nullptr));
   } else {
     ::execl(POLAR_BINARY, POLAR_BINARY, static_cast<char*>(nullptr));
   }
@@ -90,11 +102,14 @@ RunResult RunPolar(const std::string& input, Output output, Input from) {
     out_pipe[0] = -1;
   }
   if (from == Input::kPipe && ::pipe(in_pipe) != 0) throw std::runtime_error("pipe failed");
+  const PolarCommand command;
 
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    // The child: only async-signal-safe calls from here to exec.
+    // The child, from here to exec: system calls on what was made before the fork (the paths, the
+    // pipes, the command), nothing that allocates or takes a lock, as a forked child of a process
+    // that might have other threads must.
     int in_fd = -1;
     switch (from) {
       case Input::kFile: in_fd = ::open(in_path.c_str(), O_RDONLY); break;
@@ -126,8 +141,8 @@ RunResult RunPolar(const std::string& input, Output output, Input from) {
     ::dup2(err_high, 2);
     ::closefrom(3);
     // The test harness may ignore SIGPIPE; the program must not rely on inheriting that.
-    ::signal(SIGPIPE, SIG_DFL);
-    ExecPolar();
+    RestoreDefaultAction(SIGPIPE);
+    command.Exec();
   }
 
   RunResult result;

@@ -30,16 +30,23 @@ struct RunResult {
 
 RunResult RunPolar(const std::string& input, Output output = Output::kPipe, Input from = Input::kFile);
 
-// Replaces the calling (child) process with the program; when POLAR_E2E_MEMCHECK is set, with its
-// dynamically linked build under memcheck, which then ends with status 99 on any memory error or
-// leak (its log in $TMPDIR).
-[[noreturn]] void ExecPolar();
+// How a child process starts the program, worked out before the fork so that the child has only to
+// exec it: the built program or, when POLAR_E2E_MEMCHECK is set, its dynamically linked build under
+// memcheck, which then ends with status 99 on any memory error or leak (its log in $TMPDIR).
+class PolarCommand {
+ public:
+  PolarCommand();
+  // Replaces the calling process with the program. Allocates nothing and takes no lock, so it is
+  // fit for a forked child.
+  [[noreturn]] void Exec() const;
+
+ private:
+  bool memcheck_;
+  std::string log_option_;
+};
 
 // Whether the runs are under memcheck. Its x87 emulation has only double precision, so a test
 // whose output depends on the extended format says so and is skipped there.
 bool UnderMemcheck();
-
-// The status memcheck ends a run with when it found an error.
-inline constexpr int kMemcheckErrorStatus = 99;
 
 }  // namespace polar::e2e
