@@ -1,6 +1,7 @@
 #include "tests/e2e/run_program.hpp"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -86,14 +87,16 @@ void PolarCommand::Exec() const {
   ::_exit(127);
 }
 
-RunResult RunPolar(const std::string& input, Output output, Input from) {
+RunResult RunPolar(const std::string& input, Output output, Input from, long file_size_limit) {
   const std::string in_path = TempPath("in");
   const std::string out_path = TempPath("out");
-  const std::string err_path = TempPath("err");
   WriteFile(in_path, input);
 
   int out_pipe[2] = {-1, -1};
   int in_pipe[2] = {-1, -1};
+  // Standard error on a pipe, where a file-size limit does not reach.
+  int err_pipe[2] = {-1, -1};
+  if (::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
   if ((output == Output::kPipe || output == Output::kClosedPipe) && ::pipe(out_pipe) != 0) {
     throw std::runtime_error("pipe failed");
   }
@@ -125,7 +128,7 @@ RunResult RunPolar(const std::string& input, Output output, Input from) {
       case Output::kFullDevice: out_fd = ::open("/dev/full", O_WRONLY); break;
       case Output::kClosedFd: break;
     }
-    const int err_fd = ::open(err_path.c_str(), O_WRONLY | O_TRUNC);
+    const int err_fd = err_pipe[1];
     // Move everything above the standard descriptors first, so that no dup2 clobbers a source.
     in_fd = in_fd >= 0 ? ::fcntl(in_fd, F_DUPFD, 10) : -1;
     out_fd = out_fd >= 0 ? ::fcntl(out_fd, F_DUPFD, 10) : -1;
@@ -140,8 +143,13 @@ RunResult RunPolar(const std::string& input, Output output, Input from) {
       ::close(1);
     ::dup2(err_high, 2);
     ::closefrom(3);
-    // The test harness may ignore SIGPIPE; the program must not rely on inheriting that.
+    if (file_size_limit != kNoLimit) {
+      const rlimit limit{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    // The test harness may ignore these; the program must not rely on inheriting that.
     RestoreDefaultAction(SIGPIPE);
+    RestoreDefaultAction(SIGXFSZ);
     command.Exec();
   }
 
@@ -163,16 +171,17 @@ RunResult RunPolar(const std::string& input, Output output, Input from) {
     result.out = ReadAll(out_pipe[0]);
     ::close(out_pipe[0]);
   }
+  ::close(err_pipe[1]);
+  result.err = ReadAll(err_pipe[0]);
+  ::close(err_pipe[0]);
   int wait_status = 0;
   while (::waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
   if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
   if (output == Output::kFile) result.out = ReadFile(out_path);
-  result.err = ReadFile(err_path);
   ::unlink(in_path.c_str());
   ::unlink(out_path.c_str());
-  ::unlink(err_path.c_str());
   return result;
 }
 

@@ -21,6 +21,9 @@ enum class Input {
   kClosedFd,   // descriptor 0 not open at all
 };
 
+// No file-size limit for the run.
+inline constexpr long kNoLimit = -1;
+
 struct RunResult {
   std::string out;  // standard output's bytes (empty where they cannot be read back)
   std::string err;  // standard error's bytes
@@ -28,7 +31,10 @@ struct RunResult {
   int signal = 0;   // the signal that ended it, if one did
 };
 
-RunResult RunPolar(const std::string& input, Output output = Output::kPipe, Input from = Input::kFile);
+// Runs the program once. `file_size_limit` is the limit in bytes (RLIMIT_FSIZE, as ulimit -f sets
+// it) that the run starts under.
+RunResult RunPolar(const std::string& input, Output output = Output::kPipe, Input from = Input::kFile,
+                   long file_size_limit = kNoLimit);
 
 // How a child process starts the program, worked out before the fork so that the child has only to
 // exec it: the built program or, when POLAR_E2E_MEMCHECK is set, its dynamically linked build under
