@@ -56,6 +56,24 @@ TEST(CompleteRun, SameBytesOnAFileAPipeAndFromAPipe) {
   EXPECT_EQ(RunPolar(std::string(kExampleInput), Output::kPipe, Input::kPipe).out, kExampleOutput);
 }
 
+TEST(CompleteRun, WaitsForNonBlockingStreamsThatAreNotReady) {
+  // The program that starts polar may hand it pipes in non-blocking mode.
+  const struct {
+    const char* name;
+    Output output;
+    Input from;
+  } cases[] = {
+      {"standard input empty at the start", Output::kPipe, Input::kLateNonBlockingPipe},
+      {"standard output full when the result is written", Output::kFullNonBlockingPipe, Input::kFile},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = RunPolar(std::string(kExampleInput), c.output, c.from);
+    EXPECT_EQ(run.out, kExampleOutput) << c.name;
+    EXPECT_EQ(run.err, "") << c.name;
+    EXPECT_EQ(run.status, 0) << c.name;
+  }
+}
+
 TEST(CompleteRun, InputLayoutVariants) {
   struct Case {
     const char* name;
@@ -163,6 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Read beyond end of file"},
         FailureCase{"TruncatedInput", "1000\n1000\n1100\n1100\n0\n", Output::kFile, Input::kPipe,
                     DialogThroughPrompt(6), "EInOutError", "Read beyond end of file"},
+        FailureCase{"TruncatedLateInput", "1000\n1000\n", Output::kPipe, Input::kLateNonBlockingPipe,
+                    DialogThroughPrompt(3), "EInOutError", "Read beyond end of file"},
         FailureCase{"CtrlZBeforeTheLastValue",
                     "1000\n1000\n1100\n1100\n0\n900\n1100\n100\n50\n\x1A"
                     "100\n",

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 namespace polar::e2e {
 
@@ -56,6 +58,30 @@ std::string ReadFile(const std::string& path) {
   return bytes;
 }
 
+void SetNonBlocking(int fd) {
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) throw std::runtime_error("fcntl failed");
+}
+
+constexpr char kFiller = '#';
+
+// Puts `fd`, a pipe's writing end, in non-blocking mode and fills the pipe up; returns the number of
+// bytes it took. Big pieces first, then single bytes for any room left in a partly filled page.
+std::size_t FillPipe(int fd) {
+  SetNonBlocking(fd);
+  std::size_t total = 0;
+  const std::string piece(4096, kFiller);
+  for (const std::size_t size : {piece.size(), std::size_t{1}}) {
+    ssize_t count = 0;
+    while ((count = ::write(fd, piece.data(), size)) > 0) total += static_cast<std::size_t>(count);
+    if (errno != EAGAIN) throw std::runtime_error("cannot fill the pipe");
+  }
+  return total;
+}
+
+void WaitWhileNotReady() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(NotReadyForMilliseconds()));
+}
+
 // Gives `signal` its default action again, in a forked child.
 void RestoreDefaultAction(int signal) {
   struct sigaction action {};
@@ -67,6 +93,10 @@ void RestoreDefaultAction(int signal) {
 
 bool UnderMemcheck() {
   return std::getenv("POLAR_E2E_MEMCHECK") != nullptr;
+}
+
+int NotReadyForMilliseconds() {
+  return UnderMemcheck() ? 3000 : 200;
 }
 
 PolarCommand::PolarCommand() : memcheck_(UnderMemcheck()) {
@@ -97,14 +127,19 @@ RunResult RunPolar(const std::string& input, Output output, Input from, long fil
   // Standard error on a pipe, where a file-size limit does not reach.
   int err_pipe[2] = {-1, -1};
   if (::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
-  if ((output == Output::kPipe || output == Output::kClosedPipe) && ::pipe(out_pipe) != 0) {
+  const bool out_pipe_read = output == Output::kPipe || output == Output::kFullNonBlockingPipe;
+  const bool in_pipe_used = from == Input::kPipe || from == Input::kLateNonBlockingPipe;
+  if ((out_pipe_read || output == Output::kClosedPipe) && ::pipe(out_pipe) != 0) {
     throw std::runtime_error("pipe failed");
   }
   if (output == Output::kClosedPipe) {
     ::close(out_pipe[0]);
     out_pipe[0] = -1;
   }
-  if (from == Input::kPipe && ::pipe(in_pipe) != 0) throw std::runtime_error("pipe failed");
+  // Non-blocking mode belongs to the open end of the pipe, which the child then shares.
+  const std::size_t filler = output == Output::kFullNonBlockingPipe ? FillPipe(out_pipe[1]) : 0;
+  if (in_pipe_used && ::pipe(in_pipe) != 0) throw std::runtime_error("pipe failed");
+  if (from == Input::kLateNonBlockingPipe) SetNonBlocking(in_pipe[0]);
   const PolarCommand command;
 
   const pid_t pid = ::fork();
@@ -116,14 +151,16 @@ RunResult RunPolar(const std::string& input, Output output, Input from, long fil
     int in_fd = -1;
     switch (from) {
       case Input::kFile: in_fd = ::open(in_path.c_str(), O_RDONLY); break;
-      case Input::kPipe: in_fd = in_pipe[0]; break;
+      case Input::kPipe:
+      case Input::kLateNonBlockingPipe: in_fd = in_pipe[0]; break;
       case Input::kDirectory: in_fd = ::open("/", O_RDONLY | O_DIRECTORY); break;
       case Input::kClosedFd: break;
     }
     int out_fd = -1;
     switch (output) {
       case Output::kPipe:
-      case Output::kClosedPipe: out_fd = out_pipe[1]; break;
+      case Output::kClosedPipe:
+      case Output::kFullNonBlockingPipe: out_fd = out_pipe[1]; break;
       case Output::kFile: out_fd = ::open(out_path.c_str(), O_WRONLY | O_TRUNC); break;
       case Output::kFullDevice: out_fd = ::open("/dev/full", O_WRONLY); break;
       case Output::kClosedFd: break;
@@ -154,8 +191,9 @@ RunResult RunPolar(const std::string& input, Output output, Input from, long fil
   }
 
   RunResult result;
-  if (from == Input::kPipe) {
+  if (in_pipe_used) {
     ::close(in_pipe[0]);
+    if (from == Input::kLateNonBlockingPipe) WaitWhileNotReady();
     // Small inputs fit in the pipe's buffer; a reader that stopped early makes the rest EPIPE.
     ::signal(SIGPIPE, SIG_IGN);
     std::size_t done = 0;
@@ -166,10 +204,13 @@ RunResult RunPolar(const std::string& input, Output output, Input from, long fil
     }
     ::close(in_pipe[1]);
   }
-  if (output == Output::kPipe || output == Output::kClosedPipe) ::close(out_pipe[1]);
-  if (output == Output::kPipe) {
+  if (out_pipe_read || output == Output::kClosedPipe) ::close(out_pipe[1]);
+  if (out_pipe_read) {
+    if (output == Output::kFullNonBlockingPipe) WaitWhileNotReady();
     result.out = ReadAll(out_pipe[0]);
     ::close(out_pipe[0]);
+    if (result.out.find_first_not_of(kFiller) < filler) throw std::runtime_error("the filler came back changed");
+    result.out.erase(0, filler);
   }
   ::close(err_pipe[1]);
   result.err = ReadAll(err_pipe[0]);

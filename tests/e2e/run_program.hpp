@@ -1,5 +1,6 @@
 // Runs the built program as its users meet it: bytes on standard input, standard output on a pipe,
-// a file, a full device or a closed pipe, and its exit status.
+// a file, a full device or a closed pipe, either side possibly in non-blocking mode and not ready,
+// and its exit status.
 #pragma once
 
 #include <string>
@@ -7,19 +8,27 @@
 namespace polar::e2e {
 
 enum class Output {
-  kPipe,        // a pipe the test reads
-  kFile,        // a regular file, read back after the run
-  kFullDevice,  // /dev/full: every write fails with ENOSPC
-  kClosedPipe,  // a pipe whose reading end is closed before the run
-  kClosedFd,    // descriptor 1 not open at all
+  kPipe,                 // a pipe the test reads
+  kFile,                 // a regular file, read back after the run
+  kFullDevice,           // /dev/full: every write fails with ENOSPC
+  kClosedPipe,           // a pipe whose reading end is closed before the run
+  kClosedFd,             // descriptor 1 not open at all
+  kFullNonBlockingPipe,  // a pipe in non-blocking mode, full at the start; the test drains it only
+                         // after a while (below), then reads it like kPipe
 };
 
 enum class Input {
-  kFile,       // the bytes, from a regular file
-  kPipe,       // the bytes, written to a pipe that is then closed
-  kDirectory,  // a directory: every read fails
-  kClosedFd,   // descriptor 0 not open at all
+  kFile,                 // the bytes, from a regular file
+  kPipe,                 // the bytes, written to a pipe that is then closed
+  kDirectory,            // a directory: every read fails
+  kClosedFd,             // descriptor 0 not open at all
+  kLateNonBlockingPipe,  // a pipe in non-blocking mode, empty at the start; the bytes are written
+                         // only after a while (below), then the pipe is closed
 };
+
+// The while that the two non-blocking pipes keep the program waiting: 200 ms after the start, or
+// 3 s under memcheck, whose own start-up takes about a second.
+int NotReadyForMilliseconds();
 
 // No file-size limit for the run.
 inline constexpr long kNoLimit = -1;
