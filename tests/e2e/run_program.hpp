@@ -14,7 +14,7 @@ enum class Output {
   kClosedPipe,           // a pipe whose reading end is closed before the run
   kClosedFd,             // descriptor 1 not open at all
   kFullNonBlockingPipe,  // a pipe in non-blocking mode, full at the start; the test drains it only
-                         // after a while (below), then reads it like kPipe
+                         // after a while (below) and keeps what follows its own filling
 };
 
 enum class Input {
