@@ -1,5 +1,6 @@
 #include "dialog/devices.hpp"
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,11 +8,33 @@
 
 namespace polar {
 
+namespace {
+
+// Whether a call failed only because the descriptor is in non-blocking mode and not ready.
+bool NotReady(int error) {
+  return error == EAGAIN || error == EWOULDBLOCK;
+}
+
+// Waits until `fd` is ready for `events`, or has a hang-up or error of its own, which the call
+// retried next then reports. Returns 0, or the error number when the wait itself fails.
+int WaitUntilReady(int fd, short events) {
+  pollfd ready{fd, events, 0};
+  while (::poll(&ready, 1, -1) < 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+}  // namespace
+
 long FileSource::Read(unsigned char* buffer, std::size_t capacity) {
   for (;;) {
     const ssize_t count = ::read(fd_, buffer, capacity);
     if (count >= 0) return count;
-    if (errno != EINTR) return -errno;
+    const int error = errno;
+    if (error == EINTR) continue;
+    if (!NotReady(error)) return -error;
+    if (const int failed = WaitUntilReady(fd_, POLLIN); failed != 0) return -failed;
   }
 }
 
@@ -24,9 +47,14 @@ int FileSink::Write(const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t count = ::write(fd_, data, size);
     if (count < 0) {
-      if (errno == EINTR) continue;
-      return errno;
+      const int error = errno;
+      if (error == EINTR) continue;
+      if (!NotReady(error)) return error;
+      if (const int failed = WaitUntilReady(fd_, POLLOUT); failed != 0) return failed;
+      continue;
     }
+    // A short write (a pipe with less room than asked, a file reaching its size limit or a full
+    // disk) goes on from where it stopped; the next call says why, if it fails.
     data += count;
     size -= static_cast<std::size_t>(count);
   }

@@ -5,6 +5,9 @@
 
 namespace polar {
 
+// Both kinds of device wait as long as it takes: a handle that is not ready yet (one left in
+// non-blocking mode by the program that started us, say) or a call interrupted by a signal is
+// waited for and retried, never reported. Only a real failure or the end of input comes back.
 class ByteSource {
  public:
   virtual ~ByteSource() = default;
@@ -16,7 +19,8 @@ class ByteSource {
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
-  // Writes all `size` bytes. Returns 0, or the operating system's error number of the failure.
+  // Writes all `size` bytes. Returns 0, or the operating system's error number of the failure;
+  // what went out before a failure stays written.
   virtual int Write(const char* data, std::size_t size) = 0;
   // Whether the device is a terminal (a character device): text is then passed on line by line.
   [[nodiscard]] virtual bool IsTerminal() const = 0;

@@ -6,8 +6,18 @@
 #include "dialog/program.hpp"
 
 int main(int /*argc*/, char** argv) {
-  // A write to a closed pipe is a failed write with its report, not a death by signal.
+  // The signals a standard stream can raise. Two of them would kill the run with nothing said:
+  // SIGPIPE, at a write to a pipe that nobody reads any more, and SIGXFSZ, at a write past the
+  // file-size limit (ulimit -f). Both are set aside here, so that such a write fails (EPIPE,
+  // EFBIG) like any other and the run ends with its report and status 1.
+  // The rest keep the disposition the program was started with, on purpose. SIGTTIN and SIGTTOU
+  // stop a background job that reads its terminal (or writes to it, under stty tostop) until the
+  // shell brings it to the foreground, where it goes on; that is what job control is for, and set
+  // aside they would turn the read into a failure (EIO) and let the write through. SIGHUP (the
+  // terminal has gone) and SIGINT, SIGQUIT and SIGTSTP (the user's keys) end or stop the run as
+  // asked.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   polar::FileSource in(0);
   polar::FileSink out(1);
   polar::FileSink err(2);

@@ -56,6 +56,24 @@ TEST(CompleteRun, SameBytesOnAFileAPipeAndFromAPipe) {
   EXPECT_EQ(RunPolar(std::string(kExampleInput), Output::kPipe, Input::kPipe).out, kExampleOutput);
 }
 
+TEST(CompleteRun, WaitsForNonBlockingStreamsThatAreNotReady) {
+  // The program that starts polar may hand it pipes in non-blocking mode.
+  const struct {
+    const char* name;
+    Output output;
+    Input from;
+  } cases[] = {
+      {"standard input empty at the start", Output::kPipe, Input::kLateNonBlockingPipe},
+      {"standard output full when the result is written", Output::kFullNonBlockingPipe, Input::kFile},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = RunPolar(std::string(kExampleInput), c.output, c.from);
+    EXPECT_EQ(run.out, kExampleOutput) << c.name;
+    EXPECT_EQ(run.err, "") << c.name;
+    EXPECT_EQ(run.status, 0) << c.name;
+  }
+}
+
 TEST(CompleteRun, InputLayoutVariants) {
   struct Case {
     const char* name;
@@ -118,6 +136,7 @@ struct FailureCase {
   std::string out;  // standard output, where it can be read back
   std::string class_name;
   std::string message;
+  long file_size_limit = kNoLimit;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) {
@@ -131,7 +150,10 @@ TEST_P(FailingRun, StopsWithTheWholeReportAndStatusOne) {
   if (UnderMemcheck() && (c.output == Output::kClosedFd || c.from == Input::kClosedFd)) {
     GTEST_SKIP() << "memcheck opens descriptors of its own, which take the free standard slot";
   }
-  const RunResult run = RunPolar(c.input, c.output, c.from);
+  if (UnderMemcheck() && c.file_size_limit == 0) {
+    GTEST_SKIP() << "memcheck writes files of its own at start-up, which a limit of 0 forbids";
+  }
+  const RunResult run = RunPolar(c.input, c.output, c.from, c.file_size_limit);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, c.out);
@@ -139,6 +161,14 @@ TEST_P(FailingRun, StopsWithTheWholeReportAndStatusOne) {
 }
 
 const std::string kTenValues = "1000\n1000\n1100\n1100\n0\n900\n1100\n100\n50\n100\n";
+
+// To a file the output goes out in two writes: the first 561 bytes at the result's flush, the last
+// 52 at the closing prompt's. The write that reaches a file-size limit goes out up to the limit and
+// its retry fails with EFBIG (27), so the file keeps exactly the bytes below the limit; with the
+// limit at 600 the run fails only at the closing prompt.
+std::string FirstBytesOfTheRun(std::size_t count) {
+  return kExampleOutput.substr(0, count);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Program, FailingRun,
@@ -151,6 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "Read beyond end of file"},
         FailureCase{"TruncatedInput", "1000\n1000\n1100\n1100\n0\n", Output::kFile, Input::kPipe,
                     DialogThroughPrompt(6), "EInOutError", "Read beyond end of file"},
+        FailureCase{"TruncatedLateInput", "1000\n1000\n", Output::kPipe, Input::kLateNonBlockingPipe,
+                    DialogThroughPrompt(3), "EInOutError", "Read beyond end of file"},
         FailureCase{"CtrlZBeforeTheLastValue",
                     "1000\n1000\n1100\n1100\n0\n900\n1100\n100\n50\n\x1A"
                     "100\n",
@@ -171,7 +203,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"StdinNotOpen", kTenValues, Output::kPipe, Input::kClosedFd, DialogThroughPrompt(1), "EInOutError",
                     "I/O error 9"},
         FailureCase{"StdinADirectory", kTenValues, Output::kPipe, Input::kDirectory, DialogThroughPrompt(1),
-                    "EInOutError", "I/O error 21"}),
+                    "EInOutError", "I/O error 21"},
+        FailureCase{"StdoutFileLimitZero", std::string(kExampleInput), Output::kFile, Input::kFile, "", "EInOutError",
+                    "I/O error 27", 0},
+        FailureCase{"StdoutFileLimitInTheDialog", std::string(kExampleInput), Output::kFile, Input::kFile,
+                    FirstBytesOfTheRun(100), "EInOutError", "I/O error 27", 100},
+        FailureCase{"StdoutFileLimitAtTheClosingPrompt", std::string(kExampleInput), Output::kFile, Input::kFile,
+                    FirstBytesOfTheRun(600), "EInOutError", "I/O error 27", 600}),
     [](const ::testing::TestParamInfo<FailureCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

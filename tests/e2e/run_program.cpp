@@ -1,14 +1,17 @@
 #include "tests/e2e/run_program.hpp"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
+#include <thread>
 
 namespace polar::e2e {
 
@@ -55,62 +58,114 @@ std::string ReadFile(const std::string& path) {
   return bytes;
 }
 
+void SetNonBlocking(int fd) {
+  if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0) throw std::runtime_error("fcntl failed");
+}
+
+constexpr char kFiller = '#';
+
+// Puts `fd`, a pipe's writing end, in non-blocking mode and fills the pipe up; returns the number of
+// bytes it took. Big pieces first, then single bytes for any room left in a partly filled page.
+std::size_t FillPipe(int fd) {
+  SetNonBlocking(fd);
+  std::size_t total = 0;
+  const std::string piece(4096, kFiller);
+  for (const std::size_t size : {piece.size(), std::size_t{1}}) {
+    ssize_t count = 0;
+    while ((count = ::write(fd, piece.data(), size)) > 0) total += static_cast<std::size_t>(count);
+    if (errno != EAGAIN) throw std::runtime_error("cannot fill the pipe");
+  }
+  return total;
+}
+
+void WaitWhileNotReady() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(NotReadyForMilliseconds()));
+}
+
+// Gives `signal` its default action again, in a forked child.
+void RestoreDefaultAction(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  ::sigaction(signal, &action, nullptr);
+}
+
 }  // namespace
 
 bool UnderMemcheck() {
   return std::getenv("POLAR_E2E_MEMCHECK") != nullptr;
 }
 
-void ExecPolar() {
-  if (UnderMemcheck()) {
+int NotReadyForMilliseconds() {
+  return UnderMemcheck() ? 3000 : 200;
+}
+
+PolarCommand::PolarCommand() : memcheck_(UnderMemcheck()) {
+  if (memcheck_) {
     const char* dir = std::getenv("TMPDIR");
-    const std::string log = std::string("--log-file=") + (dir != nullptr ? dir : "/tmp") + "/polar-memcheck.%p.log";
-    ::execlp("valgrind", "valgrind", "-q", "--error-exitcode=99", "--leak-check=full",
-             "--errors-for-leak-kinds=definite,indirect", log.c_str(), POLAR_SHARED_BINARY,
-             static_cast<char*>(nullptr));
+    log_option_ = std::string("--log-file=") + (dir != nullptr ? dir : "/tmp") + "/polar-memcheck.%p.log";
+  }
+}
+
+void PolarCommand::Exec() const {
+  if (memcheck_) {
+    ::execl(POLAR_VALGRIND, "valgrind", "-q", "--error-exitcode=99", "--leak-check=full",
+            "--errors-for-leak-kinds=definite,indirect", log_option_.c_str(), POLAR_SHARED_BINARY,
+            static_cast<char*>(nullptr));
   } else {
     ::execl(POLAR_BINARY, POLAR_BINARY, static_cast<char*>(nullptr));
   }
   ::_exit(127);
 }
 
-RunResult RunPolar(const std::string& input, Output output, Input from) {
+RunResult RunPolar(const std::string& input, Output output, Input from, long file_size_limit) {
   const std::string in_path = TempPath("in");
   const std::string out_path = TempPath("out");
-  const std::string err_path = TempPath("err");
   WriteFile(in_path, input);
 
   int out_pipe[2] = {-1, -1};
   int in_pipe[2] = {-1, -1};
-  if ((output == Output::kPipe || output == Output::kClosedPipe) && ::pipe(out_pipe) != 0) {
+  // Standard error on a pipe, where a file-size limit does not reach.
+  int err_pipe[2] = {-1, -1};
+  if (::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
+  const bool out_pipe_read = output == Output::kPipe || output == Output::kFullNonBlockingPipe;
+  const bool in_pipe_used = from == Input::kPipe || from == Input::kLateNonBlockingPipe;
+  if ((out_pipe_read || output == Output::kClosedPipe) && ::pipe(out_pipe) != 0) {
     throw std::runtime_error("pipe failed");
   }
   if (output == Output::kClosedPipe) {
     ::close(out_pipe[0]);
     out_pipe[0] = -1;
   }
-  if (from == Input::kPipe && ::pipe(in_pipe) != 0) throw std::runtime_error("pipe failed");
+  // Non-blocking mode belongs to the open end of the pipe, which the child then shares.
+  const std::size_t filler = output == Output::kFullNonBlockingPipe ? FillPipe(out_pipe[1]) : 0;
+  if (in_pipe_used && ::pipe(in_pipe) != 0) throw std::runtime_error("pipe failed");
+  if (from == Input::kLateNonBlockingPipe) SetNonBlocking(in_pipe[0]);
+  const PolarCommand command;
 
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    // The child: only async-signal-safe calls from here to exec.
+    // The child, from here to exec: system calls on what was made before the fork (the paths, the
+    // pipes, the command), nothing that allocates or takes a lock, as a forked child of a process
+    // that might have other threads must.
     int in_fd = -1;
     switch (from) {
       case Input::kFile: in_fd = ::open(in_path.c_str(), O_RDONLY); break;
-      case Input::kPipe: in_fd = in_pipe[0]; break;
+      case Input::kPipe:
+      case Input::kLateNonBlockingPipe: in_fd = in_pipe[0]; break;
       case Input::kDirectory: in_fd = ::open("/", O_RDONLY | O_DIRECTORY); break;
       case Input::kClosedFd: break;
     }
     int out_fd = -1;
     switch (output) {
       case Output::kPipe:
-      case Output::kClosedPipe: out_fd = out_pipe[1]; break;
+      case Output::kClosedPipe:
+      case Output::kFullNonBlockingPipe: out_fd = out_pipe[1]; break;
       case Output::kFile: out_fd = ::open(out_path.c_str(), O_WRONLY | O_TRUNC); break;
       case Output::kFullDevice: out_fd = ::open("/dev/full", O_WRONLY); break;
       case Output::kClosedFd: break;
     }
-    const int err_fd = ::open(err_path.c_str(), O_WRONLY | O_TRUNC);
+    const int err_fd = err_pipe[1];
     // Move everything above the standard descriptors first, so that no dup2 clobbers a source.
     in_fd = in_fd >= 0 ? ::fcntl(in_fd, F_DUPFD, 10) : -1;
     out_fd = out_fd >= 0 ? ::fcntl(out_fd, F_DUPFD, 10) : -1;
@@ -125,14 +180,20 @@ RunResult RunPolar(const std::string& input, Output output, Input from) {
       ::close(1);
     ::dup2(err_high, 2);
     ::closefrom(3);
-    // The test harness may ignore SIGPIPE; the program must not rely on inheriting that.
-    ::signal(SIGPIPE, SIG_DFL);
-    ExecPolar();
+    if (file_size_limit != kNoLimit) {
+      const rlimit limit{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    // The test harness may ignore these; the program must not rely on inheriting that.
+    RestoreDefaultAction(SIGPIPE);
+    RestoreDefaultAction(SIGXFSZ);
+    command.Exec();
   }
 
   RunResult result;
-  if (from == Input::kPipe) {
+  if (in_pipe_used) {
     ::close(in_pipe[0]);
+    if (from == Input::kLateNonBlockingPipe) WaitWhileNotReady();
     // Small inputs fit in the pipe's buffer; a reader that stopped early makes the rest EPIPE.
     ::signal(SIGPIPE, SIG_IGN);
     std::size_t done = 0;
@@ -143,21 +204,25 @@ RunResult RunPolar(const std::string& input, Output output, Input from) {
     }
     ::close(in_pipe[1]);
   }
-  if (output == Output::kPipe || output == Output::kClosedPipe) ::close(out_pipe[1]);
-  if (output == Output::kPipe) {
+  if (out_pipe_read || output == Output::kClosedPipe) ::close(out_pipe[1]);
+  if (out_pipe_read) {
+    if (output == Output::kFullNonBlockingPipe) WaitWhileNotReady();
     result.out = ReadAll(out_pipe[0]);
     ::close(out_pipe[0]);
+    if (result.out.find_first_not_of(kFiller) < filler) throw std::runtime_error("the filler came back changed");
+    result.out.erase(0, filler);
   }
+  ::close(err_pipe[1]);
+  result.err = ReadAll(err_pipe[0]);
+  ::close(err_pipe[0]);
   int wait_status = 0;
   while (::waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
   if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
   if (output == Output::kFile) result.out = ReadFile(out_path);
-  result.err = ReadFile(err_path);
   ::unlink(in_path.c_str());
   ::unlink(out_path.c_str());
-  ::unlink(err_path.c_str());
   return result;
 }
 

@@ -1,5 +1,6 @@
 // Runs the built program as its users meet it: bytes on standard input, standard output on a pipe,
-// a file, a full device or a closed pipe, and its exit status.
+// a file, a full device or a closed pipe, either side possibly in non-blocking mode and not ready,
+// and its exit status.
 #pragma once
 
 #include <string>
@@ -7,19 +8,30 @@
 namespace polar::e2e {
 
 enum class Output {
-  kPipe,        // a pipe the test reads
-  kFile,        // a regular file, read back after the run
-  kFullDevice,  // /dev/full: every write fails with ENOSPC
-  kClosedPipe,  // a pipe whose reading end is closed before the run
-  kClosedFd,    // descriptor 1 not open at all
+  kPipe,                 // a pipe the test reads
+  kFile,                 // a regular file, read back after the run
+  kFullDevice,           // /dev/full: every write fails with ENOSPC
+  kClosedPipe,           // a pipe whose reading end is closed before the run
+  kClosedFd,             // descriptor 1 not open at all
+  kFullNonBlockingPipe,  // a pipe in non-blocking mode, full at the start; the test drains it only
+                         // after a while (below) and keeps what follows its own filling
 };
 
 enum class Input {
-  kFile,       // the bytes, from a regular file
-  kPipe,       // the bytes, written to a pipe that is then closed
-  kDirectory,  // a directory: every read fails
-  kClosedFd,   // descriptor 0 not open at all
+  kFile,                 // the bytes, from a regular file
+  kPipe,                 // the bytes, written to a pipe that is then closed
+  kDirectory,            // a directory: every read fails
+  kClosedFd,             // descriptor 0 not open at all
+  kLateNonBlockingPipe,  // a pipe in non-blocking mode, empty at the start; the bytes are written
+                         // only after a while (below), then the pipe is closed
 };
+
+// The while that the two non-blocking pipes keep the program waiting: 200 ms after the start, or
+// 3 s under memcheck, whose own start-up takes about a second.
+int NotReadyForMilliseconds();
+
+// No file-size limit for the run.
+inline constexpr long kNoLimit = -1;
 
 struct RunResult {
   std::string out;  // standard output's bytes (empty where they cannot be read back)
@@ -28,18 +40,28 @@ struct RunResult {
   int signal = 0;   // the signal that ended it, if one did
 };
 
-RunResult RunPolar(const std::string& input, Output output = Output::kPipe, Input from = Input::kFile);
+// Runs the program once. `file_size_limit` is the limit in bytes (RLIMIT_FSIZE, as ulimit -f sets
+// it) that the run starts under.
+RunResult RunPolar(const std::string& input, Output output = Output::kPipe, Input from = Input::kFile,
+                   long file_size_limit = kNoLimit);
 
-// Replaces the calling (child) process with the program; when POLAR_E2E_MEMCHECK is set, with its
-// dynamically linked build under memcheck, which then ends with status 99 on any memory error or
-// leak (its log in $TMPDIR).
-[[noreturn]] void ExecPolar();
+// How a child process starts the program, worked out before the fork so that the child has only to
+// exec it: the built program or, when POLAR_E2E_MEMCHECK is set, its dynamically linked build under
+// memcheck, which then ends with status 99 on any memory error or leak (its log in $TMPDIR).
+class PolarCommand {
+ public:
+  PolarCommand();
+  // Replaces the calling process with the program. Allocates nothing and takes no lock, so it is
+  // fit for a forked child.
+  [[noreturn]] void Exec() const;
+
+ private:
+  bool memcheck_;
+  std::string log_option_;
+};
 
 // Whether the runs are under memcheck. Its x87 emulation has only double precision, so a test
 // whose output depends on the extended format says so and is skipped there.
 bool UnderMemcheck();
-
-// The status memcheck ends a run with when it found an error.
-inline constexpr int kMemcheckErrorStatus = 99;
 
 }  // namespace polar::e2e

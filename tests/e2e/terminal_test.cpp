@@ -36,6 +36,7 @@ class Terminal {
   Terminal& operator=(const Terminal&) = delete;
 
   pid_t Start() {
+    const PolarCommand command;
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::setsid();
@@ -45,7 +46,7 @@ class Terminal {
       const int null_fd = ::open("/dev/null", O_WRONLY);
       ::dup2(null_fd, 2);
       ::closefrom(3);
-      ExecPolar();
+      command.Exec();
     }
     ::close(slave_);
     slave_ = -1;
