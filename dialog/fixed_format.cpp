@@ -1,12 +1,15 @@
 #include "dialog/fixed_format.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string_view>
 
+#include "dialog/fixed_format_paths.hpp"
 #include "rtl/powers_of_ten.hpp"
 #include "rtl/real.hpp"
 
@@ -189,6 +192,67 @@ void WriteExponentForm(TextSink& out, bool negative, DigitString digits, int wid
   out.Write(std::string_view(text, static_cast<std::size_t>(length)));
 }
 
+// The shortcut. A magnitude m from 0.5 to below 2^53 is s × 2^-f with s its 53-bit significand and
+// f = 52 - e from 0 to 53, e = floor(log2 m); its unit in the last place is 2^-f.
+//
+// How far the digit string lies from m:
+// - m below 10: m × 10^17 is below 2^60, so the extended product is within 2^-5 of it and the
+//   integer within 1/2 + 1/32: the string is within 5.3125 × 10^-18 of m, less than 2^-57
+//   (6.94 × 10^-18), which is at most 2^-f / 16 as e >= -1.
+// - m from 10 (e from 3 to 52): ScaleBelowSixteen divides by 10^k, k at most 15, exact, and by
+//   10^0; the quotient stays below 20.02, so at most one more division, by 10, follows. Two
+//   quotients and the product by 10^17 are each rounded by at most 2^-64 relative, together less
+//   than 3.0000001 × 2^-64 (1.63 × 10^-19) relative, and the integer by at most 1/2 unit of the
+//   last place 10^(K - 17), K the sum of the k. m / 10^K is at least 1 (10^k <= 2^e, as 19728 /
+//   65536 < log10 2, and the division by 10 comes only when the quotient reached 16), so that unit
+//   is at most m × 10^-17: the string is within m × (5 × 10^-18 + 1.63 × 10^-19) of m, less than
+//   2^(e+1) × 5.17 × 10^-18 = 2^e × 1.034 × 10^-17, less than 2^-f / 16 = 2^e × 1.388 × 10^-17.
+// The 16 is set by magnitudes below 1, where 2^-f / 32 would be 3.47 × 10^-18.
+//
+// So when m lies more than 2^-f / 16 from every half at the requested place 10^-p, the string
+// lies strictly between the same two halves, around the multiple R × 10^-p nearest to m. Rounded
+// there by its first dropped digit, or shown as it is when it ends at or above that place (it is
+// then itself a multiple of 10^-p), it becomes R × 10^-p: the text is that of R.
+//
+// In integers: m × 10^p = (s × 10^p) / 2^f; with r the remainder of that division, m lies
+// |2r - 2^f| / 2^(f+1) units of 10^-p from the half, which is more than 2^-f / 16 exactly when
+// 8 × |2r - 2^f| > 10^p. As a half is at most 10^-p / 2 away, that needs 10^p < 2^(55-e), so p
+// is at most 16, s × 10^p is below 2^107 and R at most 2^56.
+
+__extension__ typedef unsigned __int128 Wide;
+
+// 10^0 to 10^16.
+constexpr auto kIntegerPowerOfTen = [] {
+  std::array<std::uint64_t, 17> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+// Writes R × 10^-places (places at most 16, R at most 2^56) as WriteFixedLayout does: blanks up to
+// `width`, the sign, the integer digits (a single 0 below 1), the point and `places` digits.
+void WriteRounded(TextSink& out, bool negative, std::uint64_t rounded, int width, Place places) {
+  char text[20];  // the sign, 17 digits and the point at most; no leading zeros past one
+  char* const end = std::end(text);
+  char* first = end;
+  for (Place i = 0; i < places; ++i) {
+    *--first = static_cast<char>('0' + rounded % 10);
+    rounded /= 10;
+  }
+  if (places > 0) *--first = '.';
+  do {
+    *--first = static_cast<char>('0' + rounded % 10);
+    rounded /= 10;
+  } while (rounded != 0);
+  if (negative) *--first = '-';
+  const auto length = static_cast<Place>(end - first);
+  WriteBlanks(out, width - length);
+  out.Write(std::string_view(first, static_cast<std::size_t>(length)));
+}
+
 // Infinities and NaN, told apart by their bits alone: no arithmetic or ordered comparison touches
 // them, so not even a signalling NaN raises a floating-point flag.
 bool IsNonFinite(std::uint64_t bits) {
@@ -205,7 +269,9 @@ void WriteNonFinite(TextSink& out, std::uint64_t bits, int width) {
 
 }  // namespace
 
-void WriteFixed(TextSink& out, double value, int width, int decimals) {
+namespace detail {
+
+void WriteFixedFromDigitString(TextSink& out, double value, int width, int decimals) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
   if (IsNonFinite(bits)) {
     WriteNonFinite(out, bits, width);
@@ -221,6 +287,39 @@ void WriteFixed(TextSink& out, double value, int width, int decimals) {
   const Place places = std::max(decimals, 0);
   RoundAt(digits, -places);
   WriteFixedLayout(out, negative, digits, width, places);
+}
+
+bool WriteFixedShortcut(TextSink& out, double value, int width, int decimals) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const bool negative = (bits >> 63) != 0;
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const Place places = std::max(decimals, 0);
+  if (places > 16) return false;
+  // Below 2^-58 (zeros and subnormals included) m × 10^17 is below 0.35: the string is empty.
+  if (biased < 1023 - 58) {
+    WriteRounded(out, negative, 0, width, places);
+    return true;
+  }
+  if (biased < 1023 - 1 || biased > 1023 + 52) return false;  // 0.5 to below 2^53
+  const int f = 1023 + 52 - biased;
+  const std::uint64_t significand = (bits & 0x000FFFFFFFFFFFFFu) | (std::uint64_t{1} << 52);
+  const Wide scaled = Wide{significand} * kIntegerPowerOfTen[static_cast<std::size_t>(places)];
+  const std::uint64_t twice_rest = (static_cast<std::uint64_t>(scaled) & ((std::uint64_t{1} << f) - 1)) << 1;
+  const std::uint64_t twice_half = std::uint64_t{1} << f;
+  const std::uint64_t off_half = twice_rest > twice_half ? twice_rest - twice_half : twice_half - twice_rest;
+  // Within 2^-f / 16 of the half (the comment above): the digit string decides.
+  if (8 * off_half <= kIntegerPowerOfTen[static_cast<std::size_t>(places)]) return false;
+  const auto rounded = static_cast<std::uint64_t>(scaled >> f) + (twice_rest > twice_half ? 1 : 0);
+  WriteRounded(out, negative, rounded, width, places);
+  return true;
+}
+
+}  // namespace detail
+
+void WriteFixed(TextSink& out, double value, int width, int decimals) {
+  if (!detail::WriteFixedShortcut(out, value, width, decimals)) {
+    detail::WriteFixedFromDigitString(out, value, width, decimals);
+  }
 }
 
 }  // namespace polar

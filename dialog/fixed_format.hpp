@@ -10,6 +10,8 @@ namespace polar {
 // the point (no point when 0), to `out`, with no line end. Allocates nothing. From 2^120 on the
 // magnitude is written in the exponent form instead. The digits are computed in the extended format
 // and rely on the run's floating-point environment (SetFloatEnvironment): rounding to nearest.
+// Magnitudes from 0.5 to below 2^53 that lie clear of a rounding half, the survey coordinates among
+// them, take an exact shortcut in integer arithmetic that writes the same text.
 void WriteFixed(TextSink& out, double value, int width, int decimals);
 
 }  // namespace polar

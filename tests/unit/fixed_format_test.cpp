@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 
+#include "dialog/fixed_format_paths.hpp"
 #include "rtl/fpenv.hpp"
 #include "tests/support/memory_devices.hpp"
 
@@ -385,6 +386,124 @@ TEST_F(FixedFormatTest, AgreesWithExactRounding) {
             << ", written as the neighbour: " << neighbours_in_string << "\n";
   // The values near a half must reach the open cases, or the check would prove little there.
   EXPECT_GT(open_at_third, 0);
+}
+
+// The shortcut against the digit string, which defines the text: where the shortcut writes, it must
+// write the same bytes, and where it declines, nothing; WriteFixed must write the digit string's
+// text everywhere. Survey coordinates, values at and a few units in the last place either side of
+// halves at the requested place, at the string's own last place and of exact halves, the edges of
+// the shortcut's range, and random bits of every magnitude, each at varied widths and decimals.
+TEST_F(FixedFormatTest, ShortcutWritesWhatTheDigitStringWrites) {
+  std::mt19937_64 random(20261216);
+  std::bernoulli_distribution sign;
+  std::uniform_int_distribution<int> widths(-2, 30);
+  std::uniform_int_distribution<int> any_decimals(-2, 20);
+  std::uniform_int_distribution<int> steps(-3, 3);
+  const auto step = [](double value, int count) {
+    for (; count != 0; count -= count > 0 ? 1 : -1) value = std::nextafter(value, count > 0 ? kInf : -kInf);
+    return value;
+  };
+
+  struct Tally {
+    int decided = 0;
+    int declined = 0;
+  };
+  int failures = 0;
+  const auto check = [&](double value, int width, int decimals, Tally& tally) {
+    StringSink digit_string;
+    detail::WriteFixedFromDigitString(digit_string, value, width, decimals);
+    StringSink shortcut;
+    const bool decided = detail::WriteFixedShortcut(shortcut, value, width, decimals);
+    ++(decided ? tally.decided : tally.declined);
+    const std::string expected = decided ? digit_string.Text() : "";
+    const std::string fixed = Fixed(value, width, decimals);
+    if (shortcut.Text() == expected && fixed == digit_string.Text()) return;
+    if (++failures <= 10) {
+      ADD_FAILURE() << "bits 0x" << std::hex << std::bit_cast<std::uint64_t>(value) << std::dec << ", width " << width
+                    << ", decimals " << decimals << ": digit string '" << digit_string.Text() << "', shortcut '"
+                    << shortcut.Text() << "' (" << (decided ? "decided" : "declined") << "), WriteFixed '" << fixed
+                    << "'";
+    }
+  };
+
+  // Survey coordinates: 0 to 10^7 m with 0 to 4 decimals, at width 7 with 3 decimals.
+  Tally survey;
+  std::uniform_int_distribution<int> typed_decimals(0, 4);
+  for (int i = 0; i < 300'000; ++i) {
+    const auto scale = static_cast<double>(PowerOfTen(typed_decimals(random)));
+    std::uniform_int_distribution<std::uint64_t> typed(0, static_cast<std::uint64_t>(1e7 * scale));
+    const double value = static_cast<double>(typed(random)) / scale;
+    check(sign(random) ? -value : value, 7, 3, survey);
+  }
+
+  // Halves at place 10^-q, written with q decimals (where the shortcut must decide or decline on its
+  // margin) or with other decimals (where the half lies at or near the string's own last place, or
+  // plays no part): of magnitudes from 2^-3 to 2^56, and, with the double nearest to the half or a
+  // neighbour, of the magnitudes where the string's last place is largest against the double's unit
+  // in the last place: 0.5 to 1 (10^-17 against 2^-53), and 16 × 10^k up to the next power of two
+  // for k = 3, 6, 9, 12 (10^(k-16) against 2^-39, 2^-29, 2^-19, 2^-9).
+  Tally near_half;
+  std::uniform_int_distribution<int> places(0, 19);
+  std::uniform_int_distribution<int> exponents(-3, 56);
+  std::uniform_real_distribution<long double> unit_interval(1, 2);
+  std::uniform_int_distribution<int> near_steps(-1, 1);
+  const auto near = [&](long double m, int count) {
+    const int q = places(random);
+    const auto ten_q = static_cast<long double>(PowerOfTen(q));
+    const auto half = static_cast<double>((std::floor(m * ten_q) + 0.5L) / ten_q);
+    check(step(sign(random) ? -half : half, count), widths(random), sign(random) ? q : any_decimals(random), near_half);
+  };
+  for (int i = 0; i < 400'000; ++i) near(std::ldexp(unit_interval(random), exponents(random)), steps(random));
+  const long double tight_ranges[][2] = {
+      {0.5L, 1}, {16e3L, 0x1p14L}, {16e6L, 0x1p24L}, {16e9L, 0x1p34L}, {16e12L, 0x1p44L}};
+  std::uniform_int_distribution<std::size_t> tight(0, std::size(tight_ranges) - 1);
+  for (int i = 0; i < 400'000; ++i) {
+    const auto& range = tight_ranges[tight(random)];
+    near(range[0] + (range[1] - range[0]) * (unit_interval(random) - 1), near_steps(random));
+  }
+
+  // Exact halves at place 10^-q: an odd multiple of 2^-(q+1).
+  Tally exact_half;
+  std::uniform_int_distribution<std::uint64_t> odd(0, (std::uint64_t{1} << 53) - 1);
+  std::uniform_int_distribution<int> exact_places(0, 16);
+  for (int i = 0; i < 100'000; ++i) {
+    const int q = exact_places(random);
+    const std::uint64_t j = (odd(random) >> std::uniform_int_distribution<int>(0, 51)(random)) | 1;
+    const double half = std::ldexp(static_cast<double>(j), -(q + 1));
+    check(step(half, steps(random)), 7, q, exact_half);
+  }
+
+  // Random bits of every magnitude, the non-finite values included.
+  Tally any_bits;
+  std::uniform_int_distribution<std::uint64_t> bits;
+  for (int i = 0; i < 300'000; ++i) {
+    check(std::bit_cast<double>(bits(random)), widths(random), any_decimals(random), any_bits);
+  }
+
+  // The edges of the shortcut's range and of the string's length, each with its neighbours.
+  Tally edges;
+  const double edge_values[] = {0.0,   0x1p-58, 0.5,           1.0,        10.0, 16.0, 0x1p53,
+                                1e15,  16e15,   kMinSubnormal, kMinNormal, kMax, kInf, 4503599627370495.5,
+                                0.9995};
+  for (const double edge : edge_values) {
+    for (int count = -3; count <= 3; ++count) {
+      for (int decimals = -1; decimals <= 18; ++decimals) {
+        check(step(edge, count), 7, decimals, edges);
+        check(-step(edge, count), 0, decimals, edges);
+      }
+    }
+  }
+
+  EXPECT_EQ(failures, 0);
+  std::cout << "shortcut decided / declined: survey " << survey.decided << " / " << survey.declined << ", near halves "
+            << near_half.decided << " / " << near_half.declined << ", exact halves " << exact_half.decided << " / "
+            << exact_half.declined << ", random bits " << any_bits.decided << " / " << any_bits.declined << ", edges "
+            << edges.decided << " / " << edges.declined << "\n";
+  // The shortcut must carry survey coordinates, and the values near halves must reach both sides of
+  // its margin, or the comparison would prove little there.
+  EXPECT_GT(survey.decided, 299'000);
+  EXPECT_GT(near_half.decided, 0);
+  EXPECT_GT(near_half.declined, 0);
 }
 
 }  // namespace
