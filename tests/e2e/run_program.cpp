@@ -79,7 +79,7 @@ std::size_t FillPipe(int fd) {
 }
 
 void WaitWhileNotReady() {
-  std::this_thread::sleep_for(std::chrono::milliseconds(NotReadyForMilliseconds()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(UnderMemcheck() ? 3000 : 200));
 }
 
 // Gives `signal` its default action again, in a forked child.
@@ -93,10 +93,6 @@ void RestoreDefaultAction(int signal) {
 
 bool UnderMemcheck() {
   return std::getenv("POLAR_E2E_MEMCHECK") != nullptr;
-}
-
-int NotReadyForMilliseconds() {
-  return UnderMemcheck() ? 3000 : 200;
 }
 
 PolarCommand::PolarCommand() : memcheck_(UnderMemcheck()) {

@@ -26,9 +26,8 @@ enum class Input {
                          // only after a while (below), then the pipe is closed
 };
 
-// The while that the two non-blocking pipes keep the program waiting: 200 ms after the start, or
+// The while that the two non-blocking pipes keep the program waiting is 200 ms from the start, or
 // 3 s under memcheck, whose own start-up takes about a second.
-int NotReadyForMilliseconds();
 
 // No file-size limit for the run.
 inline constexpr long kNoLimit = -1;
