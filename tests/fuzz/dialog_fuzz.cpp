@@ -51,20 +51,17 @@ bool FollowsTheDialog(const std::string& out) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  polar::testing::MemorySource in(std::string_view(reinterpret_cast<const char*>(data), size), 7);
-  polar::testing::MemorySink out;
-  polar::testing::MemorySink err;
-  polar::Console console(in, out, err);
-  const int status = polar::RunProgram(console, "polar");
+  polar::testing::MemoryConsole d(std::string_view(reinterpret_cast<const char*>(data), size), {.chunk = 7});
+  const int status = polar::RunProgram(d.console, "polar");
   Check(status == 0 || status == 1, "an exit status other than 0 and 1");
-  Check(FollowsTheDialog(out.Bytes()), "standard output leaves the dialog's structure");
+  Check(FollowsTheDialog(d.out.Bytes()), "standard output leaves the dialog's structure");
   if (status == 0) {
-    Check(err.Bytes().empty(), "a normal end writes to standard error");
+    Check(d.err.Bytes().empty(), "a normal end writes to standard error");
   } else {
     static const std::regex report(
         "Exception E(InOutError|Overflow|InvalidOp|ZeroDivide) in module polar at [0-9A-F]{8}\\.\r\n"
         "[A-Za-z/ 0-9]+\\.\r\n\r\n");
-    Check(std::regex_match(err.Bytes(), report), "a malformed failure report");
+    Check(std::regex_match(d.err.Bytes(), report), "a malformed failure report");
   }
   return 0;
 }
