@@ -6,8 +6,11 @@
 #include "dialog/program.hpp"
 
 int main(int /*argc*/, char** argv) {
-  // A write to a closed pipe is a failed write with its report, not a death by signal.
+#ifndef _WIN32
+  // A write to a closed pipe is a failed write with its report, not a death by signal. Windows has
+  // no such signal: the write fails.
   std::signal(SIGPIPE, SIG_IGN);
+#endif
   polar::FileSource in(0);
   polar::FileSink out(1);
   polar::FileSink err(2);
