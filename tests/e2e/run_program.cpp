@@ -61,8 +61,20 @@ bool UnderMemcheck() {
   return std::getenv("POLAR_E2E_MEMCHECK") != nullptr;
 }
 
+bool OnWindows() {
+  return std::getenv("POLAR_E2E_WINDOWS_EXE") != nullptr;
+}
+
+std::string ModuleName() {
+  return OnWindows() ? "polar.exe" : "polar";
+}
+
 void ExecPolar() {
-  if (UnderMemcheck()) {
+  if (OnWindows()) {
+    const char* launcher = std::getenv("POLAR_E2E_LAUNCHER");
+    const char* program = std::getenv("POLAR_E2E_WINDOWS_EXE");
+    if (launcher != nullptr) ::execl(launcher, launcher, program, static_cast<char*>(nullptr));
+  } else if (UnderMemcheck()) {
     const char* dir = std::getenv("TMPDIR");
     const std::string log = std::string("--log-file=") + (dir != nullptr ? dir : "/tmp") + "/polar-memcheck.%p.log";
     ::execlp("valgrind", "valgrind", "-q", "--error-exitcode=99", "--leak-check=full",

@@ -32,8 +32,16 @@ RunResult RunPolar(const std::string& input, Output output = Output::kPipe, Inpu
 
 // Replaces the calling (child) process with the program; when POLAR_E2E_MEMCHECK is set, with its
 // dynamically linked build under memcheck, which then ends with status 99 on any memory error or
-// leak (its log in $TMPDIR).
+// leak (its log in $TMPDIR); when POLAR_E2E_WINDOWS_EXE names polar.exe, with that program started
+// by the launcher POLAR_E2E_LAUNCHER names (wine, see tests/windows/wine-run.in).
 [[noreturn]] void ExecPolar();
+
+// Whether the program under test is the Windows one. Its failures carry Windows' error numbers, and
+// a case with no meaning there says so and is skipped.
+bool OnWindows();
+
+// The program's file name as its failure report names it.
+std::string ModuleName();
 
 // Whether the runs are under memcheck. Its x87 emulation has only double precision, so a test
 // whose output depends on the extended format says so and is skipped there.

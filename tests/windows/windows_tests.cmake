@@ -1,6 +1,6 @@
 # The tests of the Windows build, which run under wine: GoogleTest built from its sources with the
 # cross compiler, wine as the emulator of every test program, one throwaway wine prefix for each
-# CTest run.
+# CTest run, and the end-to-end suite, a POSIX program of a native build, against polar.exe.
 #
 # Included by tests/CMakeLists.txt before the test programs are defined, so that they take the
 # emulator.
@@ -32,3 +32,15 @@ set_tests_properties(WinePrefixRemoved PROPERTIES FIXTURES_CLEANUP wine)
 set(POLAR_TEST_PROPERTIES FIXTURES_REQUIRED wine)
 # Making the prefix, which the first discovery may do, takes about a quarter of a minute.
 set(POLAR_DISCOVERY_TIMEOUT 300)
+
+# The end-to-end suite is a POSIX program (fork, pipes, a pseudo-terminal): the one of a native build
+# runs polar.exe through the same launcher, with the same cases and the same expected bytes, bar
+# what Windows numbers or names differently (tests/e2e/run_program.hpp).
+set(POLAR_HOST_E2E_TESTS "" CACHE FILEPATH "The end-to-end tests of a native build, run against polar.exe")
+if(POLAR_HOST_E2E_TESTS)
+  add_test(NAME EndToEndOnWindows COMMAND ${POLAR_HOST_E2E_TESTS})
+  set_tests_properties(
+    EndToEndOnWindows
+    PROPERTIES ENVIRONMENT "POLAR_E2E_WINDOWS_EXE=$<TARGET_FILE:polar>;POLAR_E2E_LAUNCHER=${POLAR_WINE_RUN}"
+               REQUIRED_FILES ${POLAR_HOST_E2E_TESTS} FIXTURES_REQUIRED wine)
+endif()
