@@ -33,6 +33,11 @@ set(POLAR_TEST_PROPERTIES FIXTURES_REQUIRED wine)
 # Making the prefix, which the first discovery may do, takes about a quarter of a minute.
 set(POLAR_DISCOVERY_TIMEOUT 300)
 
+# polar.exe is one file: it imports nothing but the system's own DLLs.
+add_test(NAME PolarExeNeedsSystemDllsOnly
+         COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:polar> -P
+                 ${CMAKE_CURRENT_LIST_DIR}/system_dlls_only.cmake)
+
 # The end-to-end suite is a POSIX program (fork, pipes, a pseudo-terminal): the one of a native build
 # runs polar.exe through the same launcher, with the same cases and the same expected bytes, bar
 # what Windows numbers or names differently (tests/e2e/run_program.hpp).
