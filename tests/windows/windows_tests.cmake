@@ -40,7 +40,7 @@ add_test(NAME PolarExeNeedsSystemDllsOnly
 
 # The end-to-end suite is a POSIX program (fork, pipes, a pseudo-terminal): the one of a native build
 # runs polar.exe through the same launcher, with the same cases and the same expected bytes, bar
-# what Windows numbers or names differently (tests/e2e/run_program.hpp).
+# what Windows numbers or names differently (tests/e2e/program_test.cpp).
 set(POLAR_HOST_E2E_TESTS "" CACHE FILEPATH "The end-to-end tests of a native build, run against polar.exe")
 if(POLAR_HOST_E2E_TESTS)
   add_test(NAME EndToEndOnWindows COMMAND ${POLAR_HOST_E2E_TESTS})
