@@ -16,8 +16,11 @@ int main(int /*argc*/, char** argv) {
   // aside they would turn the read into a failure (EIO) and let the write through. SIGHUP (the
   // terminal has gone) and SIGINT, SIGQUIT and SIGTSTP (the user's keys) end or stop the run as
   // asked.
+  // Windows has neither signal: there such writes simply fail.
+#ifndef _WIN32
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
+#endif
   polar::FileSource in(0);
   polar::FileSink out(1);
   polar::FileSink err(2);

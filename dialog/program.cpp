@@ -1,6 +1,8 @@
 #include "dialog/program.hpp"
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "dialog/failure_report.hpp"
 #include "dialog/run_dialog.hpp"
@@ -25,6 +27,8 @@ int RunProgram(Console& console, std::string_view module_name) {
   return 0;
 }
 
+// On Windows the name comes from the system, in dialog/devices_windows.cpp.
+#ifndef _WIN32
 std::string_view ModuleName(const char* argv0) {
   static char path[4096];
   const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
@@ -37,5 +41,6 @@ std::string_view ModuleName(const char* argv0) {
   const std::size_t slash = name.rfind('/');
   return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
+#endif
 
 }  // namespace polar

@@ -3,8 +3,13 @@
 #include <cerrno>
 #include <cstring>
 
-// The linker's symbol for the first byte of the loaded executable image.
+// The linker's symbol for the first byte of the loaded executable image: the image base, where
+// its headers begin, on Windows.
+#ifdef _WIN32
+extern "C" const char __ImageBase;  // NOLINT(bugprone-reserved-identifier)
+#else
 extern "C" const char __executable_start;  // NOLINT(bugprone-reserved-identifier)
+#endif
 
 namespace polar {
 
@@ -21,22 +26,41 @@ void Exception::SetMessage(std::string_view message) {
 namespace {
 
 // The message table, and the operating system errors that have a natural match in it (at most two
-// for a code). Every other failure the system reports keeps its own number, as "I/O error N".
+// for a code), by their numbers on POSIX systems (errno) and on Windows (GetLastError). Every other
+// failure the system reports keeps its own number, as "I/O error N".
 struct IoCode {
   int code;
   std::string_view message;
-  int os_errors[2];  // 0 for none
+  int posix_errors[2];    // 0 for none
+  int windows_errors[2];  // 0 for none
 };
 
+// Windows' own numbers, as its headers name them.
+constexpr int kErrorFileNotFound = 2;      // ERROR_FILE_NOT_FOUND
+constexpr int kErrorPathNotFound = 3;      // ERROR_PATH_NOT_FOUND
+constexpr int kErrorTooManyOpenFiles = 4;  // ERROR_TOO_MANY_OPEN_FILES
+constexpr int kErrorAccessDenied = 5;      // ERROR_ACCESS_DENIED
+constexpr int kErrorHandleDiskFull = 39;   // ERROR_HANDLE_DISK_FULL
+constexpr int kErrorDiskFull = 112;        // ERROR_DISK_FULL
+
 constexpr IoCode kIoCodes[] = {
-    {2, "File not found", {ENOENT, 0}},
-    {3, "Invalid filename", {0, 0}},
-    {4, "Too many open files", {EMFILE, 0}},
-    {5, "File access denied", {EACCES, EPERM}},
-    {kReadBeyondEnd.Code(), "Read beyond end of file", {0, 0}},
-    {101, "Disk full", {ENOSPC, 0}},
-    {kInvalidNumericInput.Code(), "Invalid numeric input", {0, 0}},
+    {2, "File not found", {ENOENT, 0}, {kErrorFileNotFound, 0}},
+    {3, "Invalid filename", {0, 0}, {kErrorPathNotFound, 0}},
+    {4, "Too many open files", {EMFILE, 0}, {kErrorTooManyOpenFiles, 0}},
+    {5, "File access denied", {EACCES, EPERM}, {kErrorAccessDenied, 0}},
+    {kReadBeyondEnd.Code(), "Read beyond end of file", {0, 0}, {0, 0}},
+    {101, "Disk full", {ENOSPC, 0}, {kErrorHandleDiskFull, kErrorDiskFull}},
+    {kInvalidNumericInput.Code(), "Invalid numeric input", {0, 0}, {0, 0}},
 };
+
+// The column of the system the program runs on.
+const int (&OsErrors(const IoCode& row))[2] {
+#ifdef _WIN32
+  return row.windows_errors;
+#else
+  return row.posix_errors;
+#endif
+}
 
 // "I/O error N", N in decimal.
 std::string_view NumberedMessage(int code, char (&buffer)[32]) {
@@ -60,7 +84,7 @@ std::string_view NumberedMessage(int code, char (&buffer)[32]) {
 
 IoResult IoResult::OfOsError(int errnum) {
   for (const IoCode& row : kIoCodes) {
-    for (const int os_error : row.os_errors) {
+    for (const int os_error : OsErrors(row)) {
       if (os_error != 0 && os_error == errnum) return OfCode(row.code);
     }
   }
@@ -82,7 +106,12 @@ EInOutError::EInOutError(IoResult result, std::uint32_t place) : Exception({}, p
 }
 
 std::uint32_t ImageOffset(const void* address) {
-  const auto offset = reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(&__executable_start);
+#ifdef _WIN32
+  const char& image_start = __ImageBase;
+#else
+  const char& image_start = __executable_start;
+#endif
+  const auto offset = reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(&image_start);
   return static_cast<std::uint32_t>(offset);
 }
 

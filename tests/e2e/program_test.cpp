@@ -16,11 +16,11 @@ namespace {
 // The whole failure report for an error of `class_name` with `message`, taking the place from the
 // actual report once it is shown to be eight upper-case hexadecimal digits.
 void ExpectReport(const std::string& err, const std::string& class_name, const std::string& message) {
-  const std::regex first_line("Exception " + class_name + " in module polar at ([0-9A-F]{8})\\.\r\n.*",
-                              std::regex::extended);
+  const std::regex first_line("Exception [A-Za-z]+ in module [a-z.]+ at ([0-9A-F]{8})\\.\r\n.*", std::regex::extended);
   std::smatch match;
   ASSERT_TRUE(std::regex_match(err, match, first_line)) << err;
-  EXPECT_EQ(err, "Exception " + class_name + " in module polar at " + match[1].str() + ".\r\n" + message + ".\r\n\r\n");
+  EXPECT_EQ(err, "Exception " + class_name + " in module " + ModuleName() + " at " + match[1].str() + ".\r\n" +
+                     message + ".\r\n\r\n");
 }
 
 const std::string kExampleOutput = CompleteRun("X = 1000.000m", "Y = 1100.000m");
@@ -145,6 +145,37 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
 
 class FailingRun : public ::testing::TestWithParam<FailureCase> {};
 
+// What differs for polar.exe, by case: the message of Windows' own error number for the failure, or
+// why the case has no meaning there.
+struct OnWindowsInstead {
+  const char* name;
+  const char* message;
+  const char* no_meaning;
+};
+constexpr OnWindowsInstead kOnWindows[] = {
+    // Wine reports a write to a pipe without a reader as ERROR_PIPE_NOT_CONNECTED, 233; Windows
+    // itself as ERROR_NO_DATA, 232.
+    {"StdoutClosedPipe", "I/O error 233", nullptr},
+    // No standard output handle at all: ERROR_INVALID_HANDLE. (Wine gives a write to /dev/full
+    // ERROR_DISK_FULL, "Disk full" as on Linux.)
+    {"StdoutNotOpen", "I/O error 6", nullptr},
+    {"StdinNotOpen", nullptr,
+     "wine opens the current directory as a file of its own, which takes the free descriptor 0 and becomes the "
+     "standard input handle; a missing handle is shown by StdoutNotOpen"},
+    {"StdinADirectory", nullptr, "a Windows program cannot be given a directory as its standard input"},
+    // Windows has no file-size limit; under ulimit -f wine itself dies of SIGXFSZ.
+    {"StdoutFileLimitZero", nullptr, "Windows has no file-size limit"},
+    {"StdoutFileLimitInTheDialog", nullptr, "Windows has no file-size limit"},
+    {"StdoutFileLimitAtTheClosingPrompt", nullptr, "Windows has no file-size limit"},
+};
+
+const OnWindowsInstead* WindowsDifference(const std::string& name) {
+  for (const OnWindowsInstead& difference : kOnWindows) {
+    if (name == difference.name) return &difference;
+  }
+  return nullptr;
+}
+
 TEST_P(FailingRun, StopsWithTheWholeReportAndStatusOne) {
   const FailureCase& c = GetParam();
   if (UnderMemcheck() && (c.output == Output::kClosedFd || c.from == Input::kClosedFd)) {
@@ -153,11 +184,16 @@ TEST_P(FailingRun, StopsWithTheWholeReportAndStatusOne) {
   if (UnderMemcheck() && c.file_size_limit == 0) {
     GTEST_SKIP() << "memcheck writes files of its own at start-up, which a limit of 0 forbids";
   }
+  std::string message = c.message;
+  if (const OnWindowsInstead* difference = OnWindows() ? WindowsDifference(c.name) : nullptr) {
+    if (difference->no_meaning != nullptr) GTEST_SKIP() << difference->no_meaning;
+    message = difference->message;
+  }
   const RunResult run = RunPolar(c.input, c.output, c.from, c.file_size_limit);
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, c.out);
-  ExpectReport(run.err, c.class_name, c.message);
+  ExpectReport(run.err, c.class_name, message);
 }
 
 const std::string kTenValues = "1000\n1000\n1100\n1100\n0\n900\n1100\n100\n50\n100\n";

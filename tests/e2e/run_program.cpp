@@ -95,15 +95,30 @@ bool UnderMemcheck() {
   return std::getenv("POLAR_E2E_MEMCHECK") != nullptr;
 }
 
+bool OnWindows() {
+  return std::getenv("POLAR_E2E_WINDOWS_EXE") != nullptr;
+}
+
+std::string ModuleName() {
+  return OnWindows() ? "polar.exe" : "polar";
+}
+
 PolarCommand::PolarCommand() : memcheck_(UnderMemcheck()) {
-  if (memcheck_) {
+  if (OnWindows()) {
+    windows_exe_ = std::getenv("POLAR_E2E_WINDOWS_EXE");
+    const char* launcher = std::getenv("POLAR_E2E_LAUNCHER");
+    launcher_ = launcher != nullptr ? launcher : "";
+  } else if (memcheck_) {
     const char* dir = std::getenv("TMPDIR");
     log_option_ = std::string("--log-file=") + (dir != nullptr ? dir : "/tmp") + "/polar-memcheck.%p.log";
   }
 }
 
 void PolarCommand::Exec() const {
-  if (memcheck_) {
+  if (!windows_exe_.empty()) {
+    if (!launcher_.empty())
+      ::execl(launcher_.c_str(), launcher_.c_str(), windows_exe_.c_str(), static_cast<char*>(nullptr));
+  } else if (memcheck_) {
     ::execl(POLAR_VALGRIND, "valgrind", "-q", "--error-exitcode=99", "--leak-check=full",
             "--errors-for-leak-kinds=definite,indirect", log_option_.c_str(), POLAR_SHARED_BINARY,
             static_cast<char*>(nullptr));

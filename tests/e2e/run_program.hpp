@@ -46,7 +46,9 @@ RunResult RunPolar(const std::string& input, Output output = Output::kPipe, Inpu
 
 // How a child process starts the program, worked out before the fork so that the child has only to
 // exec it: the built program or, when POLAR_E2E_MEMCHECK is set, its dynamically linked build under
-// memcheck, which then ends with status 99 on any memory error or leak (its log in $TMPDIR).
+// memcheck, which then ends with status 99 on any memory error or leak (its log in $TMPDIR); when
+// POLAR_E2E_WINDOWS_EXE names polar.exe, that program started by the launcher POLAR_E2E_LAUNCHER
+// names (wine, see tests/windows/wine-run.in).
 class PolarCommand {
  public:
   PolarCommand();
@@ -57,7 +59,16 @@ class PolarCommand {
  private:
   bool memcheck_;
   std::string log_option_;
+  std::string windows_exe_;  // empty unless the program under test is polar.exe
+  std::string launcher_;
 };
+
+// Whether the program under test is the Windows one. Its failures carry Windows' error numbers, and
+// a case with no meaning there says so and is skipped.
+bool OnWindows();
+
+// The program's file name as its failure report names it.
+std::string ModuleName();
 
 // Whether the runs are under memcheck. Its x87 emulation has only double precision, so a test
 // whose output depends on the extended format says so and is skipped there.

@@ -78,6 +78,10 @@ class Terminal {
 
 TEST(Terminal, EachPromptIsShownBeforeTheProgramWaits) {
   const char* values[10] = {"1000", "1000", "1100", "1100", "0", "900", "1100", "100", "50", "100"};
+  if (OnWindows()) {
+    GTEST_SKIP() << "a Windows console is no pseudo-terminal: wine turns one into a console of its own making, "
+                    "so only a real console window would show what a user sees";
+  }
   Terminal terminal;
   if (!terminal.Opened()) GTEST_SKIP() << "no pseudo-terminal on this machine: " << std::strerror(errno);
   const pid_t pid = terminal.Start();

@@ -7,6 +7,11 @@
 #include <cerrno>
 #include <string>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 #include "rtl/errors.hpp"
 #include "tests/support/memory_devices.hpp"
 
@@ -14,6 +19,13 @@ namespace polar {
 namespace {
 
 using testing::MemoryConsole;
+
+// The operating system's number for a full disk.
+#ifdef _WIN32
+constexpr int kDiskFull = ERROR_DISK_FULL;
+#else
+constexpr int kDiskFull = ENOSPC;
+#endif
 
 TEST(ConsoleOutput, TerminalGetsEachLineAndEachFlushAtOnce) {
   MemoryConsole d({}, {.terminal = true});
@@ -43,11 +55,11 @@ TEST(ConsoleOutput, FileOrPipeIsWrittenInLargePieces) {
 }
 
 TEST(ConsoleOutput, FailedWriteIsPendingAndTheFirstCodeIsKept) {
-  MemoryConsole d({}, {.terminal = true, .out_error = ENOSPC});
+  MemoryConsole d({}, {.terminal = true, .out_error = kDiskFull});
   d.console.Write("x");
   EXPECT_EQ(d.console.Pending(), IoResult());  // held, not yet written
   d.console.WriteLineEnd();
-  EXPECT_EQ(d.console.Pending(), IoResult::OfOsError(ENOSPC));
+  EXPECT_EQ(d.console.Pending(), IoResult::OfOsError(kDiskFull));
   d.console.SetPending(kInvalidNumericInput);
   EXPECT_EQ(d.console.Pending().Code(), 101);
   d.console.DropPending();
@@ -60,6 +72,22 @@ TEST(InputOutputCheck, OperatingSystemErrorsGetTheirCodeAndMessage) {
     int code;
     std::string_view message;
   } cases[] = {
+#ifdef _WIN32
+      // Windows' numbers, as GetLastError gives them.
+      {ERROR_FILE_NOT_FOUND, 2, "File not found"},
+      {ERROR_PATH_NOT_FOUND, 3, "Invalid filename"},
+      {ERROR_TOO_MANY_OPEN_FILES, 4, "Too many open files"},
+      {ERROR_ACCESS_DENIED, 5, "File access denied"},
+      {ERROR_HANDLE_DISK_FULL, 101, "Disk full"},
+      {ERROR_DISK_FULL, 101, "Disk full"},
+      {ERROR_NO_DATA, 232, "I/O error 232"},      // a write to a closed pipe
+      {ERROR_INVALID_HANDLE, 6, "I/O error 6"},   // no standard handle
+      {ERROR_BROKEN_PIPE, 109, "I/O error 109"},  // (a read there is the end of input instead)
+      // Numbers that are also table codes keep their own message.
+      {ERROR_TOO_MANY_SEMAPHORES, 100, "I/O error 100"},
+      {ERROR_EXCL_SEM_ALREADY_OWNED, 101, "I/O error 101"},
+      {ERROR_SEM_USER_LIMIT, 106, "I/O error 106"},
+#else
       {ENOENT, 2, "File not found"},
       {EMFILE, 4, "Too many open files"},
       {EACCES, 5, "File access denied"},
@@ -71,6 +99,7 @@ TEST(InputOutputCheck, OperatingSystemErrorsGetTheirCodeAndMessage) {
       // Numbers that are also table codes keep their own message: EIO is 5, ENETUNREACH 101.
       {EIO, 5, "I/O error 5"},
       {ENETUNREACH, 101, "I/O error 101"},
+#endif
   };
   for (const auto& c : cases) {
     MemoryConsole d;

@@ -1,0 +1,67 @@
+// The byte devices on Windows: the standard handles through ReadFile and WriteFile, and the running
+// program's file name. The only place of the Windows program that calls the Windows API.
+#include <windows.h>
+
+#include "dialog/devices.hpp"
+#include "dialog/program.hpp"
+
+namespace polar {
+
+namespace {
+
+// The standard handle numbered as the descriptors are elsewhere: 0 input, 1 output, 2 error; null
+// where the process was started without it.
+HANDLE StandardHandle(int number) {
+  const DWORD which = number == 0 ? STD_INPUT_HANDLE : number == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE;
+  const HANDLE handle = ::GetStdHandle(which);
+  return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+}
+
+// One call moves at most this much; larger requests are split.
+constexpr std::size_t kLargestTransfer = 1U << 30U;
+
+}  // namespace
+
+long FileSource::Read(unsigned char* buffer, std::size_t capacity) {
+  const HANDLE handle = StandardHandle(fd_);
+  if (handle == nullptr) return -static_cast<long>(ERROR_INVALID_HANDLE);
+  DWORD count = 0;
+  const auto wanted = static_cast<DWORD>(capacity < kLargestTransfer ? capacity : kLargestTransfer);
+  if (::ReadFile(handle, buffer, wanted, &count, nullptr) != 0) return static_cast<long>(count);
+  const DWORD error = ::GetLastError();
+  // The writing end of a pipe was closed: that is the end of the input, not a failure.
+  if (error == ERROR_BROKEN_PIPE) return 0;
+  return -static_cast<long>(error);
+}
+
+FileSink::FileSink(int fd) : fd_(fd) {
+  const HANDLE handle = StandardHandle(fd);
+  // A character device: the console, or NUL. Files and pipes are not.
+  terminal_ = handle != nullptr && ::GetFileType(handle) == FILE_TYPE_CHAR;
+}
+
+int FileSink::Write(const char* data, std::size_t size) {
+  const HANDLE handle = StandardHandle(fd_);
+  if (handle == nullptr) return ERROR_INVALID_HANDLE;
+  while (size > 0) {
+    const auto piece = static_cast<DWORD>(size < kLargestTransfer ? size : kLargestTransfer);
+    DWORD count = 0;
+    if (::WriteFile(handle, data, piece, &count, nullptr) == 0) return static_cast<int>(::GetLastError());
+    // A device that takes nothing without saying why would be written to for ever.
+    if (count == 0) return ERROR_WRITE_FAULT;
+    data += count;
+    size -= count;
+  }
+  return 0;
+}
+
+std::string_view ModuleName(const char* argv0) {
+  static char path[MAX_PATH * 4];
+  const DWORD length = ::GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string_view name = argv0 != nullptr ? argv0 : "";
+  if (length > 0 && length < sizeof path) name = {path, length};
+  const std::size_t separator = name.find_last_of("\\/");
+  return separator == std::string_view::npos ? name : name.substr(separator + 1);
+}
+
+}  // namespace polar
