@@ -29,6 +29,14 @@ bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+bool IsSign(char c) {
+  return c == '+' || c == '-';
+}
+
+bool IsExponentLetter(char c) {
+  return c == 'E' || c == 'e';
+}
+
 // Eight bytes at a time: the order of the bytes does not matter to the tests below.
 constexpr std::uint64_t kEachByte = 0x0101010101010101;
 
@@ -44,6 +52,8 @@ bool AllDigits(std::uint64_t v) {
   constexpr std::uint64_t kHighNibbles = 0xF0 * kEachByte;
   return (v & kHighNibbles) == 0x30 * kEachByte && ((v + 0x06 * kEachByte) & kHighNibbles) == 0x30 * kEachByte;
 }
+
+constexpr std::size_t kWordDigits = NumberScanner::kWordDigits;
 
 // 10^k for k = 0 to 19, exact in 64 bits.
 constexpr std::uint64_t kIntegerPowerOfTen[20] = {
@@ -78,8 +88,9 @@ constexpr std::uint64_t kInfinityBits = 0x7FF0000000000000;
 
 // The decimal value digits * 10^scale, plus something below 10^scale when `more`.
 struct Decimal {
-  const char* digits;  // '0' to '9', the first nonzero
-  std::size_t count;
+  std::uint64_t word;  // the first 19 digits, or all of them if fewer, as an integer
+  const char* rest;    // '0' to '9': the digits after the first 19
+  std::size_t count;   // of all digits, the first nonzero
   bool more;
   std::int64_t scale;
 };
@@ -208,17 +219,14 @@ std::uint64_t Decide(const Decimal& d, std::uint64_t below) {
   // The halfway point (2m + 1) * 2^g; the last place of `below` is 2^(g + 1).
   const std::int64_t g = (field == 0 ? -1074 : field - 1075) - 1;
 
-  BigNatural digits(0);
-  std::size_t i = 0;
-  for (; i + 19 <= d.count; i += 19) {
+  // The digits as an integer, 19 at a time.
+  BigNatural digits(d.word);
+  const std::size_t rest = d.count > kWordDigits ? d.count - kWordDigits : 0;
+  for (std::size_t i = 0; i < rest; i += kWordDigits) {
+    const std::size_t piece = std::min(rest - i, kWordDigits);
     std::uint64_t chunk = 0;
-    for (std::size_t k = i; k < i + 19; ++k) chunk = chunk * 10 + static_cast<std::uint64_t>(d.digits[k] - '0');
-    digits.MultiplyAdd(kIntegerPowerOfTen[19], chunk);
-  }
-  if (i < d.count) {
-    std::uint64_t chunk = 0;
-    for (std::size_t k = i; k < d.count; ++k) chunk = chunk * 10 + static_cast<std::uint64_t>(d.digits[k] - '0');
-    digits.MultiplyAdd(kIntegerPowerOfTen[d.count - i], chunk);
+    for (std::size_t k = i; k < i + piece; ++k) chunk = chunk * 10 + static_cast<std::uint64_t>(d.rest[k] - '0');
+    digits.MultiplyAdd(kIntegerPowerOfTen[piece], chunk);
   }
   BigNatural halfway(2 * m + 1);
   // digits * 5^scale * 2^scale against (2m + 1) * 2^g, the powers of five on one side.
@@ -243,9 +251,6 @@ std::uint64_t Decide(const Decimal& d, std::uint64_t below) {
 constexpr std::int64_t kOverflowLead = 309;
 constexpr std::int64_t kZeroLead = -325;
 
-// The first 19 significant digits fit 64 bits whatever they are.
-constexpr std::size_t kWordDigits = 19;
-
 // The nearest double to a nonzero decimal value, ties to even; an infinity beyond the largest.
 double NearestDouble(const Decimal& d) {
   const std::int64_t lead = d.scale + static_cast<std::int64_t>(d.count) - 1;
@@ -253,16 +258,15 @@ double NearestDouble(const Decimal& d) {
   if (lead <= kZeroLead) return 0;
 
   const std::size_t n = std::min(d.count, kWordDigits);
-  std::uint64_t w = 0;
-  for (std::size_t k = 0; k < n; ++k) w = w * 10 + static_cast<std::uint64_t>(d.digits[k] - '0');
+  const std::uint64_t w = d.word;
   bool cut = d.more;
-  for (std::size_t k = n; k < d.count && !cut; ++k) cut = d.digits[k] != '0';
+  for (std::size_t k = 0; k + n < d.count && !cut; ++k) cut = d.rest[k] != '0';
   // Here -342 <= q <= 308, the table's range.
   const int q = static_cast<int>(d.scale + static_cast<std::int64_t>(d.count - n));
 
   // Both w and 10^|q| exact in a double: one correctly rounded operation.
   constexpr std::uint64_t kExactInteger = std::uint64_t{1} << 53;
-  if (!cut && w <= kExactInteger && q >= -22 && q <= 22) {
+  if (!cut && w <= kExactInteger && static_cast<unsigned>(q + 22) <= 44) {  // -22 <= q <= 22
     const double x = static_cast<double>(w);
     return q >= 0 ? x * kExactPowerOfTen[q] : x / kExactPowerOfTen[-q];
   }
@@ -285,17 +289,44 @@ double NearestDouble(const Decimal& d) {
 
 const char* NumberScanner::TakeDigits(const char* p, const char* end) {
   const bool fraction = state_ == State::kFraction;
-  if (kept_ == 0) {
+  if (kept_ == 0 && *p == '0') {
     // Leading zeros: only a fraction's scale moves.
     const char* z = p;
     while (end - z >= 8 && Load8(z) == '0' * kEachByte) z += 8;
     while (z != end && *z == '0') ++z;
     if (fraction) shift_ = Moved(shift_, -Distance(p, z));
     p = z;
+    if (p == end || !IsDigit(*p)) return p;
   }
+  // The first 19 significant digits as an integer, the rest as they are, up to kMaxDigits in all:
+  // shift_ moves by no more than that here, so it needs no clamping.
   const char* const first = p;
-  while (p != end && kept_ < kMaxDigits && IsDigit(*p)) digits_[kept_++] = *p++;
-  if (fraction) shift_ = Moved(shift_, -(p - first));
+  if (kept_ < kWordDigits) {
+    const std::size_t room = kWordDigits - kept_;
+    const char* const stop = static_cast<std::size_t>(end - p) < room ? end : p + room;
+    std::uint64_t word = word_;
+    for (; p != stop; ++p) {
+      const unsigned digit = static_cast<unsigned char>(*p) - unsigned{'0'};
+      if (digit > 9) break;
+      word = word * 10 + digit;
+    }
+    word_ = word;
+    kept_ += static_cast<std::size_t>(p - first);
+    if (p != stop || p == end) {
+      if (fraction) shift_ -= p - first;
+      return p;
+    }
+  }
+  if (kept_ < kMaxDigits) {
+    // A local pointer: a store through digits_ could otherwise alias every member.
+    char* const out = digits_ + (kept_ - kWordDigits);
+    const char* const from = p;
+    const std::size_t room = kMaxDigits - kept_;
+    const char* const stop = static_cast<std::size_t>(end - p) < room ? end : p + room;
+    for (; p != stop && IsDigit(*p); ++p) out[p - from] = *p;
+    kept_ += static_cast<std::size_t>(p - from);
+  }
+  if (fraction) shift_ -= p - first;
   if (kept_ < kMaxDigits) return p;
   // Past the kept digits: whether any is nonzero, and for integer digits the scale.
   const char* const dropped = p;
@@ -319,6 +350,8 @@ const char* NumberScanner::TakeExponentDigits(const char* p, const char* end) {
   return p;
 }
 
+// The parts of the syntax one after the other, entered at the state the last piece ended in; each
+// part runs to the end of the piece or hands over to the next.
 void NumberScanner::Feed(std::string_view bytes) {
   const char* const begin = bytes.data();
   const char* const end = begin + bytes.size();
@@ -326,71 +359,61 @@ void NumberScanner::Feed(std::string_view bytes) {
   length_ = bytes.size() > std::numeric_limits<std::size_t>::max() - length_ ? std::numeric_limits<std::size_t>::max()
                                                                              : length_ + bytes.size();
   const char* p = begin;
-  while (p != end) {
-    const char c = *p;
-    const bool is_sign = c == '+' || c == '-';
-    const bool is_exponent = c == 'E' || c == 'e';
-    switch (state_) {
-      case State::kStart:
-        if (is_sign) {
-          negative_ = c == '-';
-          state_ = State::kSign;
-          ++p;
-          continue;
-        }
-        [[fallthrough]];
-      case State::kSign:
-      case State::kInteger:
-        if (IsDigit(c)) {
-          state_ = State::kInteger;
+  if (p == end) return;
+  switch (state_) {
+    case State::kRejected: return;
+    case State::kStart:
+      if (IsSign(*p)) {
+        negative_ = *p == '-';
+        state_ = State::kSign;
+        if (++p == end) return;
+      }
+      [[fallthrough]];
+    case State::kSign:
+    case State::kInteger:
+      if (IsDigit(*p)) {
+        state_ = State::kInteger;
+        p = TakeDigits(p, end);
+        if (p == end) return;
+      }
+      if (*p == '.') {
+        state_ = State::kFraction;
+      } else if (IsExponentLetter(*p)) {
+        state_ = State::kExponentLetter;
+      } else {
+        break;
+      }
+      if (++p == end) return;
+      [[fallthrough]];
+    case State::kFraction:
+      if (state_ == State::kFraction) {  // not when the integer digits went on to the exponent
+        if (IsDigit(*p)) {
           p = TakeDigits(p, end);
-          continue;
+          if (p == end) return;
         }
-        if (c == '.') {
-          state_ = State::kFraction;
-          ++p;
-          continue;
-        }
-        if (is_exponent) {
-          state_ = State::kExponentLetter;
-          ++p;
-          continue;
-        }
-        break;
-      case State::kFraction:
-        if (IsDigit(c)) {
-          p = TakeDigits(p, end);
-          continue;
-        }
-        if (is_exponent) {
-          state_ = State::kExponentLetter;
-          ++p;
-          continue;
-        }
-        break;
-      case State::kExponentLetter:
-        if (is_sign) {
-          exponent_negative_ = c == '-';
-          state_ = State::kExponentSign;
-          ++p;
-          continue;
-        }
-        [[fallthrough]];
-      case State::kExponentSign:
-      case State::kExponentDigits:
-        if (IsDigit(c)) {
-          state_ = State::kExponentDigits;
-          p = TakeExponentDigits(p, end);
-          continue;
-        }
-        break;
-      case State::kRejected: return;
-    }
-    state_ = State::kRejected;
-    error_ = NumberError::kUnexpectedByte;
-    error_position_ = base + static_cast<std::size_t>(p - begin);
-    return;
+        if (!IsExponentLetter(*p)) break;
+        state_ = State::kExponentLetter;
+        if (++p == end) return;
+      }
+      [[fallthrough]];
+    case State::kExponentLetter:
+      if (state_ == State::kExponentLetter && IsSign(*p)) {
+        exponent_negative_ = *p == '-';
+        state_ = State::kExponentSign;
+        if (++p == end) return;
+      }
+      [[fallthrough]];
+    case State::kExponentSign:
+    case State::kExponentDigits:
+      if (!IsDigit(*p)) break;
+      state_ = State::kExponentDigits;
+      p = TakeExponentDigits(p, end);
+      if (p == end) return;
+      break;
   }
+  state_ = State::kRejected;
+  error_ = NumberError::kUnexpectedByte;
+  error_position_ = base + static_cast<std::size_t>(p - begin);
 }
 
 NumberResult NumberScanner::Finish() const {
@@ -408,7 +431,7 @@ NumberResult NumberScanner::Finish() const {
   if (kept_ != 0) {
     // Each term lies within +-2^59, so the sum cannot overflow.
     const std::int64_t scale = shift_ + (exponent_negative_ ? -exponent_ : exponent_);
-    magnitude = NearestDouble({digits_, kept_, dropped_nonzero_, scale});
+    magnitude = NearestDouble({word_, digits_, kept_, dropped_nonzero_, scale});
   }
   return {true, static_cast<Real>(negative_ ? -magnitude : magnitude), NumberError::kNone, 0};
 }

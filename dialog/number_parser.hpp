@@ -39,6 +39,8 @@ class NumberScanner {
   // lies on the same side of every such point as the whole value, and the digits after them only
   // matter as "zero or not" (they can only lift a value that the kept digits put on a point).
   static constexpr std::size_t kMaxDigits = 768;
+  // The first 19 significant digits fit 64 bits whatever they are.
+  static constexpr std::size_t kWordDigits = 19;
 
   void Feed(std::string_view bytes);
   void Feed(unsigned char c) { Feed(std::string_view(reinterpret_cast<const char*>(&c), 1)); }
@@ -68,13 +70,15 @@ class NumberScanner {
   NumberError error_ = NumberError::kNone;
   std::size_t length_ = 0;  // bytes fed
   std::size_t error_position_ = 0;
-  std::size_t kept_ = 0;  // significant digits in digits_, the first of them nonzero
+  std::size_t kept_ = 0;    // significant digits kept, the first of them nonzero
+  std::uint64_t word_ = 0;  // the first 19 of them (or all, if fewer) as an integer
   // The kept digits as an integer stand at 10^(shift_ +- exponent_): shift_ counts the integer
   // digits dropped, less the fraction digits kept or skipped as leading zeros. Both saturate far
   // beyond any token that can be typed, where every value is out of range anyway.
   std::int64_t shift_ = 0;
   std::int64_t exponent_ = 0;  // the exponent's magnitude
-  char digits_[kMaxDigits];  // the first kept_ are the digits; the rest are never read
+  // The kept digits after the first 19, the first kept_ - 19 of them; the rest are never read.
+  char digits_[kMaxDigits - kWordDigits];
 };
 
 // The outcome for one whole token.
