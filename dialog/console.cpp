@@ -47,18 +47,21 @@ bool Console::Fill() {
   }
   next_ = 0;
   filled_ = static_cast<std::size_t>(count);
+  // A 0x1A byte is the end of input: nothing from it on is ever handed out.
+  const void* ctrl_z = std::memchr(in_buffer_, kCtrlZ, filled_);
+  usable_ =
+      ctrl_z == nullptr ? filled_ : static_cast<std::size_t>(static_cast<const unsigned char*>(ctrl_z) - in_buffer_);
   return true;
 }
 
 int Console::PeekSlow() {
   if (ended_) return kEnd;
   if (next_ == filled_ && !Fill()) return kEnd;
-  const unsigned char c = in_buffer_[next_];
-  if (c == kCtrlZ) {
+  if (next_ == usable_) {  // at a 0x1A byte
     ended_ = true;
     return kEnd;
   }
-  return c;
+  return in_buffer_[next_];
 }
 
 void Console::WriteError(std::string_view text) {

@@ -1,5 +1,6 @@
 // The console text files: standard output held in a buffer, standard input read in blocks with one
-// byte of look-ahead, standard error written directly, and the pending I/O result code.
+// byte of look-ahead (or a view of the buffered block), standard error written directly, and the
+// pending I/O result code.
 #pragma once
 
 #include <cstddef>
@@ -42,11 +43,19 @@ class Console final : public TextSink {
   // of input and is never taken; once reached, the end lasts. A failed read leaves its code
   // pending and counts as the end of input.
   int Peek() {
-    if (next_ < filled_ && in_buffer_[next_] != kCtrlZ) return in_buffer_[next_];
+    if (next_ < usable_) return in_buffer_[next_];
     return PeekSlow();
   }
   // Takes the byte that Peek has just yielded; must not follow a Peek that yielded kEnd.
   void Advance() { ++next_; }
+  // The bytes buffered before the end of input, without taking them (the block is read first if
+  // none is left); empty at the end of input, exactly where Peek yields kEnd.
+  std::string_view Buffered() {
+    if (next_ == usable_) static_cast<void>(PeekSlow());
+    return {reinterpret_cast<const char*>(in_buffer_ + next_), usable_ - next_};
+  }
+  // Takes the first `count` bytes of Buffered().
+  void Take(std::size_t count) { next_ += count; }
 
   // Standard error, unbuffered; failures there have nowhere to be reported and are ignored.
   void WriteError(std::string_view text);
@@ -79,6 +88,7 @@ class Console final : public TextSink {
   unsigned char in_buffer_[kInCapacity];
   std::size_t next_ = 0;
   std::size_t filled_ = 0;
+  std::size_t usable_ = 0;  // up to the first 0x1A byte of the block, or filled_
   bool ended_ = false;
 };
 

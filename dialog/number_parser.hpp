@@ -1,4 +1,4 @@
-// The number syntax of the input and its conversion to the extended format.
+// The number syntax of the input and its conversion to the nearest double.
 #pragma once
 
 #include <cstddef>
@@ -20,23 +20,32 @@ enum class NumberError : std::uint8_t {
 
 struct NumberResult {
   bool valid = false;
-  Real value = 0;  // the token's value, when valid
+  Real value = 0;  // the token's value, when valid: a double, widened exactly
   NumberError error = NumberError::kNone;
   std::size_t position = 0;  // offset of the offending byte, or the token's length
 };
 
-// Reads one token byte by byte, in bounded memory whatever its length.
+// Reads one token in pieces of any size, in bounded memory whatever its length.
 //
 // Syntax: [+|-] digits [. digits] [(E|e) [+|-] digit digits]; every part of the mantissa may be
 // empty (a mantissa without digits is 0), but not a token that ends right after its sign.
-// Value: the mantissa's digits as one integer times 10^(exponent - fraction digits). The first 19
-// significant digits are kept exactly; later ones only move the scale (integer digits) or are
-// dropped (their value below the 19th digit).
+// Value: the mantissa's digits as one integer times 10^(exponent - fraction digits), rounded to
+// the nearest double, ties to even: an infinity of the token's sign when that lies beyond the
+// largest double (exponent unbounded), a zero of its sign below half the smallest subnormal.
 class NumberScanner {
  public:
-  void Feed(unsigned char c);
-  // The outcome for the bytes fed so far, taken as the whole token. The value is converted here;
-  // a value beyond the extended range leaves the overflow flag raised for the store to report.
+  // The significant digits kept. A halfway point between two doubles, (2m + 1) * 2^g with
+  // 2m + 1 < 2^54 and g >= -1075, has at most 767 significant digits, so a value cut after 768
+  // lies on the same side of every such point as the whole value, and the digits after them only
+  // matter as "zero or not" (they can only lift a value that the kept digits put on a point).
+  static constexpr std::size_t kMaxDigits = 768;
+  // The first 19 significant digits fit 64 bits whatever they are.
+  static constexpr std::size_t kWordDigits = 19;
+
+  void Feed(std::string_view bytes);
+  void Feed(unsigned char c) { Feed(std::string_view(reinterpret_cast<const char*>(&c), 1)); }
+  // The outcome for the bytes fed so far, taken as the whole token. Raises no floating-point flag
+  // but inexact.
   [[nodiscard]] NumberResult Finish() const;
 
  private:
@@ -51,23 +60,25 @@ class NumberScanner {
     kRejected,        // the token is invalid; error_ and error_position_ say why
   };
 
-  void AddMantissaDigit(unsigned digit);
-  void AddExponentDigit(unsigned digit);
-  void Reject(NumberError error, std::size_t position);
+  const char* TakeDigits(const char* p, const char* end);
+  const char* TakeExponentDigits(const char* p, const char* end);
 
   State state_ = State::kStart;
   bool negative_ = false;
   bool exponent_negative_ = false;
+  bool dropped_nonzero_ = false;  // a nonzero digit after the kept ones
   NumberError error_ = NumberError::kNone;
   std::size_t length_ = 0;  // bytes fed
   std::size_t error_position_ = 0;
-  // The significant digits kept, up to the last nonzero one among the first 19; kept_digits_ of them.
-  std::uint64_t mantissa_ = 0;
-  std::int64_t kept_digits_ = 0;
-  // Counts that only move the scale; each saturates far beyond any token that can be typed.
-  std::int64_t significant_digits_ = 0;  // from the first nonzero digit on
-  std::int64_t fraction_digits_ = 0;     // after the point, leading zeros included
-  std::int64_t exponent_ = 0;            // the exponent's magnitude
+  std::size_t kept_ = 0;    // significant digits kept, the first of them nonzero
+  std::uint64_t word_ = 0;  // the first 19 of them (or all, if fewer) as an integer
+  // The kept digits as an integer stand at 10^(shift_ +- exponent_): shift_ counts the integer
+  // digits dropped, less the fraction digits kept or skipped as leading zeros. Both saturate far
+  // beyond any token that can be typed, where every value is out of range anyway.
+  std::int64_t shift_ = 0;
+  std::int64_t exponent_ = 0;  // the exponent's magnitude
+  // The kept digits after the first 19, the first kept_ - 19 of them; the rest are never read.
+  char digits_[kMaxDigits - kWordDigits];
 };
 
 // The outcome for one whole token.

@@ -1,7 +1,7 @@
 // Any bytes as a number token: the scanner reads them safely, byte by byte as in one piece, agrees
-// with a reading of the syntax of its own, and a valid token's stored double is the nearest one to
-// its exact value (or the neighbour the conversion's own roundings allow). The same bytes on a
-// console go through ReadNumber, which must take the same token and give the same result.
+// with a reading of the syntax of its own, and a valid token's value is the double nearest to its
+// exact value. The same bytes on a console go through ReadNumber, which must take the same token
+// and give the same result.
 #include <cfenv>
 #include <cmath>
 #include <cstddef>
@@ -35,11 +35,6 @@ void Check(bool condition, const char* what) {
   std::abort();
 }
 
-// Scales up to this magnitude are converted by the rules the reference checks; beyond it what a
-// token yields is the reader's own affair, and the reference would grow slow.
-constexpr std::int64_t kCheckedScale = 5100;
-constexpr std::int64_t kCheckedExponent = std::int64_t{1} << 31;
-
 constexpr int kLastBlank = 0x20;
 constexpr unsigned char kCtrlZ = 0x1A;
 
@@ -72,35 +67,40 @@ void CheckSyntax(std::string_view token, const NumberResult& result) {
         "the position differs from the reading of the syntax");
 }
 
-// The stored double against the exact reference.
+// The value against the exact reference: the nearest double, an infinity beyond the largest (which
+// the store refuses), a zero of the token's sign below half the smallest subnormal.
 void CheckValue(std::string_view token) {
   const TokenReading reading = polar::testing::ReadToken(token);
   if (!reading.valid) return;
   std::feclearexcept(FE_ALL_EXCEPT);
   const NumberResult result = polar::ParseNumber(token);
   Check(result.valid, "a valid token rejected");
-  Check(std::signbit(result.value) == reading.negative, "the value has the wrong sign");
+  const auto value = static_cast<double>(result.value);
+  Check(result.value == static_cast<Real>(value), "the value is not a double");
+  Check(std::signbit(value) == reading.negative, "the value has the wrong sign");
   if (reading.zero) {
     // A zero of the token's sign whatever its exponent, and nothing for the store to report.
-    Check(result.value == 0, "a zero mantissa gives a value other than zero");
+    Check(value == 0, "a zero mantissa gives a value other than zero");
     const double stored = polar::Store(result.value);
     Check(stored == 0 && std::signbit(stored) == reading.negative, "a zero is stored wrongly");
     return;
   }
-  if (!reading.scale_known || reading.scale <= -kCheckedScale || reading.scale >= kCheckedScale ||
-      reading.exponent >= kCheckedExponent) {
-    return;
+  double nearest = 0;
+  if (reading.scale_known) {
+    Check(polar::testing::IsNearest(reading.magnitude, std::fabs(value), nearest),
+          "the value is not the nearest double");
+  } else {
+    // An exponent beyond every integer: the value is far outside the range either way.
+    Check(std::fabs(value) == (reading.scale > 0 ? polar::testing::kDoubleInf : 0.0),
+          "an exponent beyond every integer gives neither an infinity nor a zero");
   }
-  double got = 0;
+  bool overflow = false;
   try {
-    got = std::fabs(polar::Store(result.value));
+    Check(polar::Store(result.value) == value, "the store changes the value");
   } catch (const polar::EOverflow&) {
-    got = polar::testing::kDoubleInf;  // rounded beyond DBL_MAX
+    overflow = true;
   }
-  const polar::testing::RoundingVerdict verdict =
-      polar::testing::JudgeRounding(reading.magnitude, reading.conversion, got);
-  Check(verdict.rounding != polar::testing::Rounding::kWrong,
-        "the stored double is neither the nearest nor an allowed neighbour");
+  Check(overflow == std::isinf(value), "the store refuses a finite value or lets an infinity through");
 }
 
 // Byte by byte, with the outcome asked for on the way: asking changes nothing, and a prefix's

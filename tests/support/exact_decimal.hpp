@@ -1,6 +1,6 @@
 // An exact decimal reference for checking the number reader: big natural numbers, exact
-// comparisons of a decimal value with doubles and the midpoints between them, the nearest double,
-// the allowance for the reader's own rounded steps, and a reading of a token's text of its own.
+// comparisons of a decimal value with the midpoints between doubles, the nearest double, and a
+// reading of a token's text of its own.
 #pragma once
 
 #include <algorithm>
@@ -186,20 +186,15 @@ inline bool IsOdd(double d) {
   return !std::isinf(d) && (Decompose(d).significand & 1) != 0;
 }
 
-// The tolerance below is counted in units of 2^-kToleranceBits ulp.
-constexpr int kToleranceBits = 20;
-
-// The sign of v - (m + offset * (b - a) / 2^kToleranceBits), where m is the midpoint of the
-// adjacent non-negative doubles a < b (b may be infinity, taken as 2^1024).
-inline int CompareWithMidpoint(const LongDecimal& v, double a, double b, std::int64_t offset) {
+// The sign of v - m, where m is the midpoint of the adjacent non-negative doubles a < b (b may be
+// infinity, taken as 2^1024).
+inline int CompareWithMidpoint(const LongDecimal& v, double a, double b) {
   const Dyadic da = Decompose(a);
   const Dyadic db = Decompose(b);
   const int e = std::min(da.exponent, db.exponent);
   const U128 sa = U128{da.significand} << (da.exponent - e);
   const U128 sb = U128{db.significand} << (db.exponent - e);
-  const U128 mid = (sa + sb) << (kToleranceBits - 1);
-  const U128 delta = U128{static_cast<std::uint64_t>(offset < 0 ? -offset : offset)} * (sb - sa);
-  return CompareWithDyadic(v, offset < 0 ? mid - delta : mid + delta, e - kToleranceBits);
+  return CompareWithDyadic(v, sa + sb, e - 1);
 }
 
 constexpr double kDoubleInf = std::numeric_limits<double>::infinity();
@@ -212,7 +207,7 @@ inline double NearestDouble(const LongDecimal& v, double guess) {
   double c = std::isinf(guess) ? DBL_MAX : guess;
   for (int step = 0; step < 6; ++step) {
     const double up = std::nextafter(c, kDoubleInf);
-    int cmp = CompareWithMidpoint(v, c, up, 0);
+    int cmp = CompareWithMidpoint(v, c, up);
     if (cmp > 0 || (cmp == 0 && IsOdd(c))) {
       if (std::isinf(up)) return up;
       c = up;
@@ -220,7 +215,7 @@ inline double NearestDouble(const LongDecimal& v, double guess) {
     }
     if (c > 0) {
       const double down = std::nextafter(c, 0.0);
-      cmp = CompareWithMidpoint(v, down, c, 0);
+      cmp = CompareWithMidpoint(v, down, c);
       if (cmp < 0 || (cmp == 0 && IsOdd(c))) {
         c = down;
         continue;
@@ -235,95 +230,21 @@ inline double NearestDouble(const Decimal& v, double guess) {
   return NearestDouble(Widen(v), guess);
 }
 
-inline bool Adjacent(double a, double b) {
-  return std::nextafter(a, kDoubleInf) == b || std::nextafter(b, kDoubleInf) == a;
-}
-
-// The value the conversion works from: the first 19 significant digits, the rest dropped, and
-// the number of rounded steps it takes (an inexact table power counts as one).
-struct Conversion {
-  Decimal kept;
-  bool dropped = false;
-  int steps = 0;
-};
-
-inline Conversion ConversionOf(const Decimal& exact) {
-  Conversion c;
-  c.kept = exact;
-  constexpr U128 kNineteenDigits = 10000000000000000000ULL;
-  while (c.kept.digits >= kNineteenDigits) {
-    c.dropped = c.dropped || c.kept.digits % 10 != 0;
-    c.kept.digits /= 10;
-    ++c.kept.exponent;
-  }
-  Decimal stripped = c.kept;
-  while (stripped.digits != 0 && stripped.digits % 10 == 0) {
-    stripped.digits /= 10;
-    ++stripped.exponent;
-  }
-  const int k = stripped.exponent < 0 ? -stripped.exponent : stripped.exponent;
-  const int small = k % 32;
-  c.steps = (small == 0 ? 0 : small <= 27 ? 1 : 2) + (k >= 32 ? 2 : 0);
-  return c;
-}
-
-// Whether v lies within steps * 2^-11 ulp (and a hair) of the midpoint of adjacent a < b.
-inline bool NearMidpoint(const LongDecimal& v, double a, double b, int steps) {
-  const std::int64_t band = std::int64_t{steps} << (kToleranceBits - 11);
-  return CompareWithMidpoint(v, a, b, -band - 1) >= 0 && CompareWithMidpoint(v, a, b, band + 1) <= 0;
-}
-
-// How a stored double relates to the exact value it came from.
-enum class Rounding : std::uint8_t {
-  kNearest,         // the nearest double, ties to even (+infinity where that lies beyond DBL_MAX)
-  kDoubleRounding,  // its neighbour, where the conversion's own rounded steps reach the midpoint
-  kDroppedDigits,   // its neighbour, nearest to the 19 significant digits the conversion keeps
-  kWrong,           // anything else
-};
-
-struct RoundingVerdict {
-  Rounding rounding;
-  double nearest;  // the nearest double to the exact value
-};
-
 // A value whose leading digit stands at 10^309 or above rounds beyond DBL_MAX (about 1.8e308);
 // one at 10^-325 or below rounds to zero (it is under 2^-1075, half the smallest subnormal).
 constexpr int kOverflowLead = 309;
 constexpr int kZeroLead = -325;
 
-// The rule for a stored double `got` (a magnitude; +infinity for an overflow): it must be the
-// nearest double to the exact value, or one of its neighbours where the conversion can land
-// there: the nearest double to the kept digits, or its neighbour when the kept value lies within
-// the conversion's rounding error of the midpoint between them. `conversion_of()` yields what the
-// conversion keeps; it is asked only for a neighbour.
-template <typename ConversionOfExact>
-RoundingVerdict JudgeRoundingBy(const LongDecimal& exact, double got, ConversionOfExact conversion_of) {
+// Whether `got` (a magnitude; +infinity for an overflow) is the double nearest to the exact value,
+// ties to even, +infinity where that lies beyond DBL_MAX. `nearest` receives that double (NaN when
+// it lies more than a few doubles from `got`, which is wrong all the same).
+inline bool IsNearest(const LongDecimal& exact, double got, double& nearest) {
   if (!exact.digits.IsZero() && (exact.lead >= kOverflowLead || exact.lead <= kZeroLead)) {
-    // Far from every midpoint: no rounded step can land on a neighbour.
-    const double certain = exact.lead >= kOverflowLead ? kDoubleInf : 0.0;
-    return {got == certain ? Rounding::kNearest : Rounding::kWrong, certain};
+    nearest = exact.lead >= kOverflowLead ? kDoubleInf : 0.0;
+  } else {
+    nearest = NearestDouble(exact, got);
   }
-  const double want = NearestDouble(exact, got);
-  if (got == want) return {Rounding::kNearest, want};
-  // Only a neighbour, and only for a value that the conversion's own roundings (or the digits
-  // it drops) can carry across the midpoint.
-  const Conversion conversion = conversion_of();
-  const LongDecimal kept = Widen(conversion.kept);
-  const double from_kept = NearestDouble(kept, got);
-  const bool explained =
-      Adjacent(got, want) &&
-      (got == from_kept || (Adjacent(got, from_kept) &&
-                            NearMidpoint(kept, std::min(got, from_kept), std::max(got, from_kept), conversion.steps)));
-  if (!explained) return {Rounding::kWrong, want};
-  return {conversion.dropped ? Rounding::kDroppedDigits : Rounding::kDoubleRounding, want};
-}
-
-inline RoundingVerdict JudgeRounding(const LongDecimal& exact, const Conversion& conversion, double got) {
-  return JudgeRoundingBy(exact, got, [&conversion] { return conversion; });
-}
-
-inline RoundingVerdict JudgeRounding(const Decimal& exact, double got) {
-  return JudgeRoundingBy(Widen(exact), got, [&exact] { return ConversionOf(exact); });
+  return got == nearest;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -361,7 +282,6 @@ struct TokenReading {
   // f >= -1095, so it has at most 790 significant digits; it therefore lies on the grid of the
   // kept digits, and the stand-in falls on the same side of it as the exact value.
   LongDecimal magnitude;
-  Conversion conversion;  // what the reader keeps: the first 19 significant digits
 };
 
 inline TokenReading ReadToken(std::string_view token) {
@@ -409,16 +329,9 @@ inline TokenReading ReadToken(std::string_view token) {
   std::vector<char> kept;  // up to kLongDigits of them
   std::int64_t significant = 0;
   bool cut_nonzero = false;
-  U128 first19 = 0;
-  bool dropped19 = false;
   auto take = [&](char c) {
     if (significant == 0 && c == '0') return;
     ++significant;
-    if (significant <= 19) {
-      first19 = first19 * 10 + static_cast<U128>(c - '0');
-    } else if (c != '0') {
-      dropped19 = true;
-    }
     if (kept.size() < kLongDigits) {
       kept.push_back(c);
     } else if (c != '0') {
@@ -444,9 +357,6 @@ inline TokenReading ReadToken(std::string_view token) {
     r.magnitude.digits.MultiplyAdd(10, 1);
     r.magnitude.exponent = clamp(r.scale + significant - kept_count - 1);
   }
-  const std::int64_t first_count = std::min<std::int64_t>(significant, 19);
-  r.conversion = ConversionOf(Decimal{first19, clamp(r.scale + significant - first_count)});
-  r.conversion.dropped = dropped19;
   return r;
 }
 

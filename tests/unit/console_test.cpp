@@ -142,6 +142,25 @@ TEST(ConsoleInput, CtrlZIsTheEndAndIsNeverTaken) {
   EXPECT_EQ(console.Pending(), IoResult());
 }
 
+TEST(ConsoleInput, BufferedBytesAreTakenInBulkUpToTheEnd) {
+  MemorySource in(std::string("abcdef\x1A"
+                              "gh"),
+                  4);
+  MemorySink out;
+  Console console(in, out, out);
+  EXPECT_EQ(console.Buffered(), "abcd");
+  console.Take(3);
+  EXPECT_EQ(console.Peek(), 'd');
+  EXPECT_EQ(console.Buffered(), "d");
+  console.Take(1);
+  EXPECT_EQ(console.Buffered(), "ef");  // the next block stops before the 0x1A byte
+  console.Take(2);
+  EXPECT_EQ(console.Buffered(), "");
+  EXPECT_EQ(console.Peek(), Console::kEnd);
+  EXPECT_EQ(console.Buffered(), "");
+  EXPECT_EQ(in.Reads(), 2);  // nothing behind the 0x1A byte is read
+}
+
 TEST(ConsoleInput, FailedReadIsPendingAndEndsTheInput) {
   MemoryConsole d("5", {.in_error = EISDIR});
   Console& console = d.console;
