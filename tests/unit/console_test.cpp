@@ -143,11 +143,10 @@ TEST(ConsoleInput, CtrlZIsTheEndAndIsNeverTaken) {
 }
 
 TEST(ConsoleInput, BufferedBytesAreTakenInBulkUpToTheEnd) {
-  MemorySource in(std::string("abcdef\x1A"
+  MemoryConsole d(std::string("abcdef\x1A"
                               "gh"),
-                  4);
-  MemorySink out;
-  Console console(in, out, out);
+                  {.chunk = 4});
+  Console& console = d.console;
   EXPECT_EQ(console.Buffered(), "abcd");
   console.Take(3);
   EXPECT_EQ(console.Peek(), 'd');
@@ -158,7 +157,7 @@ TEST(ConsoleInput, BufferedBytesAreTakenInBulkUpToTheEnd) {
   EXPECT_EQ(console.Buffered(), "");
   EXPECT_EQ(console.Peek(), Console::kEnd);
   EXPECT_EQ(console.Buffered(), "");
-  EXPECT_EQ(in.Reads(), 2);  // nothing behind the 0x1A byte is read
+  EXPECT_EQ(d.in.Reads(), 2);  // nothing behind the 0x1A byte is read
 }
 
 TEST(ConsoleInput, FailedReadIsPendingAndEndsTheInput) {

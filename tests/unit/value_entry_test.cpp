@@ -89,13 +89,11 @@ TEST(ValueEntryBlocks, ReadNumberTakesLongBlanksAndTokensAcrossBlocks) {
   // Blank lines and a token each longer than a block, the token's deciding digit far down.
   const std::string input = std::string(5000, '\n') + " \t\r\n9007199254740993." + std::string(9000, '0') + "1\tx";
   for (const std::size_t chunk : {std::size_t{4096}, std::size_t{1000}, std::size_t{7}}) {
-    MemorySource in(input, chunk);
-    MemorySink out;
-    Console console(in, out, out);
-    EXPECT_EQ(ReadNumber(console), 0x1.0000000000001p53) << chunk;
-    EXPECT_EQ(console.Pending(), 0) << chunk;
-    EXPECT_EQ(console.Peek(), '\t') << chunk;
-    EXPECT_EQ(in.Consumed(), std::min(input.size(), (input.size() - 2) / chunk * chunk + chunk)) << chunk;
+    testing::MemoryConsole d(input, {.chunk = chunk});
+    EXPECT_EQ(ReadNumber(d.console), 0x1.0000000000001p53) << chunk;
+    EXPECT_EQ(d.console.Pending(), IoResult()) << chunk;
+    EXPECT_EQ(d.console.Peek(), '\t') << chunk;
+    EXPECT_EQ(d.in.Consumed(), std::min(input.size(), (input.size() - 2) / chunk * chunk + chunk)) << chunk;
   }
 }
 
