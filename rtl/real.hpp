@@ -23,6 +23,7 @@ namespace polar {
 // product of two doubles is 2^-2148).
 #if POLAR_SOFT_EXTENDED
 using Real = boost::multiprecision::cpp_bin_float_double_extended;
+inline constexpr bool kSoftExtended = true;
 // The software type has no compile-time arithmetic: its constants are made at start-up.
 #define POLAR_REAL_CONSTANT inline const
 // Boost counts the exponent of 1.xxx, one below the standard's count for 0.1xxx.
@@ -31,6 +32,7 @@ static_assert(std::numeric_limits<Real>::digits == 64 && std::numeric_limits<Rea
               "Real must have the 64-bit significand and the 15-bit exponent of the extended format");
 #else
 using Real = long double;
+inline constexpr bool kSoftExtended = false;
 #define POLAR_REAL_CONSTANT inline constexpr
 static_assert(std::numeric_limits<Real>::digits == 64, "long double must be the x87 80-bit extended format");
 static_assert(std::numeric_limits<Real>::max_exponent == 16384, "long double must have the 15-bit extended exponent");

@@ -3,7 +3,6 @@
 // doubles with no intermediate rounded: the new point to within the rounding of the stored values,
 // and its displayed coordinates to the millimetre.
 #include <gtest/gtest.h>
-#include <quadmath.h>
 
 #include <algorithm>
 #include <cfenv>
