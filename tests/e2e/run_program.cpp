@@ -69,7 +69,11 @@ void ExecPolar() {
              "--errors-for-leak-kinds=definite,indirect", log.c_str(), POLAR_SHARED_BINARY,
              static_cast<char*>(nullptr));
   } else {
+#ifdef POLAR_EMULATOR
+    ::execlp(POLAR_EMULATOR, POLAR_EMULATOR, POLAR_BINARY, static_cast<char*>(nullptr));
+#else
     ::execl(POLAR_BINARY, POLAR_BINARY, static_cast<char*>(nullptr));
+#endif
   }
   ::_exit(127);
 }

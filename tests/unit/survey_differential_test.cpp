@@ -21,9 +21,9 @@
 #include "survey/azimuth.hpp"
 #include "survey/orientation.hpp"
 #include "survey/survey_values.hpp"
+#include "tests/support/memory_devices.hpp"
 #include "tests/support/quad.hpp"
 #include "tests/support/survey_run.hpp"
-#include "tests/support/memory_devices.hpp"
 
 namespace polar {
 namespace {
@@ -31,7 +31,12 @@ namespace {
 using testing::Quad;
 using testing::Show;
 
+// Under an emulator (the ARM build in CI) a tenth of them, to keep the suite's time reasonable.
+#ifdef POLAR_EMULATED
+constexpr int kSurveys = 20000;
+#else
 constexpr int kSurveys = 200000;
+#endif
 
 // How far a stored XP or YP may lie from the ideal value beyond the final rounding to a double.
 // Coordinates here stay below 2^23 m, distances at most 2 km, angles below 1024 grads in magnitude.
