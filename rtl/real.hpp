@@ -8,6 +8,27 @@
 
 #if POLAR_SOFT_EXTENDED
 #include <boost/multiprecision/cpp_bin_float.hpp>
+
+namespace boost::multiprecision::backends {
+
+// Boost 1.74 (Debian 12) rounds the difference of two magnitudes wrongly when the smaller one lies
+// exactly 65 binary places below the larger (boostorg/multiprecision issue 251): (1 + 2^-63) - 1.5 2^-65,
+// for one, comes out as 1, a unit below the nearest value, 1 + 2^-63. For the extended type that difference goes
+// through Boost's 128-bit type instead, where it is exact or lies too far from any halfway point of the extended format
+// for its own rounding to matter, and is rounded once from there.
+using ExtendedBackend = cpp_bin_float<64, digit_base_2, void, boost::int16_t, -16382, 16383>;
+using WideBackend = cpp_bin_float<128, digit_base_2, void, boost::int16_t, -16382, 16383>;
+
+template <>
+inline void do_eval_subtract(ExtendedBackend& res, const ExtendedBackend& a, const ExtendedBackend& b) {
+  WideBackend wide_a, wide_b, wide_res;
+  wide_a = a;
+  wide_b = b;
+  do_eval_subtract(wide_res, wide_a, wide_b);
+  res = wide_res;
+}
+
+}  // namespace boost::multiprecision::backends
 #endif
 
 namespace polar {

@@ -98,6 +98,9 @@ TEST_F(FloatEnvironment, ExtendedArithmeticRoundsToNearestWithTheSixtyFourBitSig
   const Real tiny = ldexp(Opaque(1), -63);
   EXPECT_EQ((Opaque(1) + tiny) - Opaque(1), tiny);
   ExpectRoundedToNearest(Opaque(1), tiny);
+  // A subtrahend 65 places below: 3/8 of a unit, so the difference rounds back up.
+  EXPECT_EQ((Opaque(1) + tiny) - ldexp(Opaque(1.5), -65), Opaque(1) + tiny);
+  EXPECT_EQ(-ldexp(Opaque(1.5), -65) + (Opaque(1) + tiny), Opaque(1) + tiny);
 }
 
 TEST_F(FloatEnvironment, StoreRoundsOnceToNearestTiesToEven) {
