@@ -48,7 +48,6 @@ struct DigitString {
 // then exact. Chosen over rintl or nearbyintl for being plain arithmetic under the same rounding
 // mode as every other operation here, with nothing hidden in a library call.
 Real RoundToInteger(Real x) {
-  constexpr Real kTwoTo63 = 0x1p63L;
   return (x + kTwoTo63) - kTwoTo63;
 }
 
@@ -64,7 +63,7 @@ std::uint64_t SeventeenDecimals(Real w) {
 // again until k is 0. Returns the quotient and adds the sum of the k to `scale`.
 Real ScaleBelowSixteen(Real m, Place& scale) {
   for (;;) {
-    const int e = std::ilogb(m);  // at least 0: m never drops below 1
+    const int e = BinaryExponent(m);  // at least 0: m never drops below 1
     const int k = (e * 19728) >> 16;
     if (k == 0) return m;
     m = m / kPowerOfTen[k % 32];

@@ -12,22 +12,43 @@ namespace {
 
 constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
+#if defined(__x86_64__) || defined(__i386__)
 // x87 control word fields.
 constexpr std::uint16_t kExceptionMasks = 0x003F;  // all six exceptions masked
 constexpr std::uint16_t kPrecisionMask = 0x0300;   // precision control
 constexpr std::uint16_t kPrecision64 = 0x0300;     // 64-bit significand
 constexpr std::uint16_t kRoundingMask = 0x0C00;    // rounding control; 00 is to nearest
+#endif
 
 }  // namespace
 
 void SetFloatEnvironment() {
   std::fesetround(FE_TONEAREST);
+#if defined(__x86_64__) || defined(__i386__)
   std::uint16_t control = 0;
   asm volatile("fnstcw %0" : "=m"(control));
   control = static_cast<std::uint16_t>((control & ~(kPrecisionMask | kRoundingMask)) | kPrecision64 | kExceptionMasks);
   asm volatile("fldcw %0" : : "m"(control));
+#endif
   std::feclearexcept(FE_ALL_EXCEPT);
 }
+
+#if POLAR_SOFT_EXTENDED
+
+double Store(Real value) {
+  // The software type raises no flag: its results say it all. An overflow, in the formula or in the
+  // rounding to double, leaves an infinity; an invalid operation a NaN. A division by zero leaves an
+  // infinity too and cannot be told from an overflow. No formula of the run divides by a zero.
+  const double result = static_cast<double>(value);
+  if (!std::isfinite(result)) {
+    const std::uint32_t place = ImageOffset(__builtin_return_address(0));
+    if (std::isnan(result)) throw EInvalidOp(place);
+    throw EOverflow(place);
+  }
+  return result;
+}
+
+#else
 
 double Store(Real value) {
   // The rounding to double is part of the statement: its overflow flag must be raised before the
@@ -48,5 +69,7 @@ double Store(Real value) {
   }
   return result;
 }
+
+#endif
 
 }  // namespace polar

@@ -5,9 +5,12 @@
 
 namespace polar {
 
-// Sets the environment once, at the start of the run: x87 precision control to the 64-bit
-// significand, rounding to nearest (ties to even) for x87 and SSE, every exception masked (faults
-// are found by their flags, see Store) and every flag cleared.
+// Sets the environment once, at the start of the run. On x86: rounding to nearest (ties to even)
+// in both units, the x87 control word and SSE's MXCSR (fesetround sets the two); in the x87
+// control word also precision control to the 64-bit significand and all six exception masks (faults
+// are found by their flags, see Store); MXCSR's exception masks are left as the process began, all
+// set; then every flag of both units is cleared. Elsewhere (aarch64): rounding to nearest in FPCR
+// and every flag in FPSR cleared; FPCR's trap enables stay off, as every process starts.
 void SetFloatEnvironment();
 
 // Rounds an extended result once to a double, as every formula's result is stored. If the
@@ -15,6 +18,9 @@ void SetFloatEnvironment();
 // overflow (the rounding to double included), raises EInvalidOp, EZeroDivide or EOverflow,
 // placed at the caller, before anything is stored; a NaN or an infinity is never stored either,
 // flag or not (EInvalidOp, EOverflow). Underflow and inexact results pass.
+//
+// With the software extended type there are no flags: a NaN is EInvalidOp and an infinity
+// EOverflow, a division by zero included (its infinity cannot be told from an overflow's).
 //
 // The result is an argument, so the whole formula is evaluated before the flags are read; the
 // function is never inlined, so no optimisation can move arithmetic across that test.

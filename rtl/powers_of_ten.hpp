@@ -8,198 +8,198 @@
 namespace polar {
 
 // kPowerOfTen[k] = 10^k for k = 0 to 31.
-inline constexpr Real kPowerOfTen[32] = {
-    0x1.0000000000000000p+0L,    // 10^0
-    0x1.4000000000000000p+3L,    // 10^1
-    0x1.9000000000000000p+6L,    // 10^2
-    0x1.f400000000000000p+9L,    // 10^3
-    0x1.3880000000000000p+13L,   // 10^4
-    0x1.86a0000000000000p+16L,   // 10^5
-    0x1.e848000000000000p+19L,   // 10^6
-    0x1.312d000000000000p+23L,   // 10^7
-    0x1.7d78400000000000p+26L,   // 10^8
-    0x1.dcd6500000000000p+29L,   // 10^9
-    0x1.2a05f20000000000p+33L,   // 10^10
-    0x1.74876e8000000000p+36L,   // 10^11
-    0x1.d1a94a2000000000p+39L,   // 10^12
-    0x1.2309ce5400000000p+43L,   // 10^13
-    0x1.6bcc41e900000000p+46L,   // 10^14
-    0x1.c6bf526340000000p+49L,   // 10^15
-    0x1.1c37937e08000000p+53L,   // 10^16
-    0x1.6345785d8a000000p+56L,   // 10^17
-    0x1.bc16d674ec800000p+59L,   // 10^18
-    0x1.158e460913d00000p+63L,   // 10^19
-    0x1.5af1d78b58c40000p+66L,   // 10^20
-    0x1.b1ae4d6e2ef50000p+69L,   // 10^21
-    0x1.0f0cf064dd592000p+73L,   // 10^22
-    0x1.52d02c7e14af6800p+76L,   // 10^23
-    0x1.a784379d99db4200p+79L,   // 10^24
-    0x1.08b2a2c280290940p+83L,   // 10^25
-    0x1.4adf4b7320334b90p+86L,   // 10^26
-    0x1.9d971e4fe8401e74p+89L,   // 10^27
-    0x1.027e72f1f1281308p+93L,   // 10^28
-    0x1.431e0fae6d7217cap+96L,   // 10^29
-    0x1.93e5939a08ce9dbep+99L,   // 10^30
-    0x1.f8def8808b02452cp+102L,  // 10^31
+POLAR_REAL_CONSTANT Real kPowerOfTen[32] = {
+    MakeReal(0x8000000000000000, 0),    // 10^0
+    MakeReal(0xa000000000000000, 3),    // 10^1
+    MakeReal(0xc800000000000000, 6),    // 10^2
+    MakeReal(0xfa00000000000000, 9),    // 10^3
+    MakeReal(0x9c40000000000000, 13),   // 10^4
+    MakeReal(0xc350000000000000, 16),   // 10^5
+    MakeReal(0xf424000000000000, 19),   // 10^6
+    MakeReal(0x9896800000000000, 23),   // 10^7
+    MakeReal(0xbebc200000000000, 26),   // 10^8
+    MakeReal(0xee6b280000000000, 29),   // 10^9
+    MakeReal(0x9502f90000000000, 33),   // 10^10
+    MakeReal(0xba43b74000000000, 36),   // 10^11
+    MakeReal(0xe8d4a51000000000, 39),   // 10^12
+    MakeReal(0x9184e72a00000000, 43),   // 10^13
+    MakeReal(0xb5e620f480000000, 46),   // 10^14
+    MakeReal(0xe35fa931a0000000, 49),   // 10^15
+    MakeReal(0x8e1bc9bf04000000, 53),   // 10^16
+    MakeReal(0xb1a2bc2ec5000000, 56),   // 10^17
+    MakeReal(0xde0b6b3a76400000, 59),   // 10^18
+    MakeReal(0x8ac7230489e80000, 63),   // 10^19
+    MakeReal(0xad78ebc5ac620000, 66),   // 10^20
+    MakeReal(0xd8d726b7177a8000, 69),   // 10^21
+    MakeReal(0x878678326eac9000, 73),   // 10^22
+    MakeReal(0xa968163f0a57b400, 76),   // 10^23
+    MakeReal(0xd3c21bcecceda100, 79),   // 10^24
+    MakeReal(0x84595161401484a0, 83),   // 10^25
+    MakeReal(0xa56fa5b99019a5c8, 86),   // 10^26
+    MakeReal(0xcecb8f27f4200f3a, 89),   // 10^27
+    MakeReal(0x813f3978f8940984, 93),   // 10^28
+    MakeReal(0xa18f07d736b90be5, 96),   // 10^29
+    MakeReal(0xc9f2c9cd04674edf, 99),   // 10^30
+    MakeReal(0xfc6f7c4045812296, 102),  // 10^31
 };
 
 // kPowerOfTenBy32[q] = 10^(32 q) for q = 0 to 154; 10^4928 is the last below the extended maximum.
-inline constexpr Real kPowerOfTenBy32[155] = {
-    0x1.0000000000000000p+0L,      // 10^0
-    0x1.3b8b5b5056e16b3cp+106L,    // 10^32
-    0x1.84f03e93ff9f4daap+212L,    // 10^64
-    0x1.df67562d8b362946p+318L,    // 10^96
-    0x1.27748f9301d319c0p+425L,    // 10^128
-    0x1.6c2d4256ffcc2f54p+531L,    // 10^160
-    0x1.c0e1ef1a724eaad6p+637L,    // 10^192
-    0x1.14a52dffc6799260p+744L,    // 10^224
-    0x1.54fdd7f73bf3bd1cp+850L,    // 10^256
-    0x1.a44df832b8d45f18p+956L,    // 10^288
-    0x1.03085e53e599c6ecp+1063L,   // 10^320
-    0x1.3f484e01b72015a4p+1169L,   // 10^352
-    0x1.898bc6215df1542ep+1275L,   // 10^384
-    0x1.e515380fd36138b2p+1381L,   // 10^416
-    0x1.2af495c3d7efe7a8p+1488L,   // 10^448
-    0x1.707db1b80f2b44c4p+1594L,   // 10^480
-    0x1.c633415d4c1d238ep+1700L,   // 10^512
-    0x1.17ec28a2865af786p+1807L,   // 10^544
-    0x1.5907f712d6cf2bfap+1913L,   // 10^576
-    0x1.a9489f6971f4f360p+2019L,   // 10^608
-    0x1.0619ef23ca953a3ap+2126L,   // 10^640
-    0x1.431096d35bc492c8p+2232L,   // 10^672
-    0x1.8e3546d43f1e0398p+2338L,   // 10^704
-    0x1.ead4531e86e051e6p+2444L,   // 10^736
-    0x1.2e7f39519a014d18p+2551L,   // 10^768
-    0x1.74db3681af993d9ap+2657L,   // 10^800
-    0x1.cb94b4171ae6fe1cp+2763L,   // 10^832
-    0x1.1b3d13a2268d7b4ap+2870L,   // 10^864
-    0x1.5d1e5659c7abb7d4p+2976L,   // 10^896
-    0x1.ae526040b4183660p+3082L,   // 10^928
-    0x1.0934ce541a5d9fa4p+3189L,   // 10^960
-    0x1.46e4582683f527bcp+3295L,   // 10^992
-    0x1.92eceb0d02ea182ep+3401L,   // 10^1024
-    0x1.f0a4db954cfc16f0p+3507L,   // 10^1056
-    0x1.32149a6d32f53068p+3614L,   // 10^1088
-    0x1.7945f8619833e122p+3720L,   // 10^1120
-    0x1.d106783038777fc2p+3826L,   // 10^1152
-    0x1.1e980d22ea1d060ap+3933L,   // 10^1184
-    0x1.61411af31579c86cp+4039L,   // 10^1216
-    0x1.b36b6883be394494p+4145L,   // 10^1248
-    0x1.0c59181dd70add96p+4252L,   // 10^1280
-    0x1.4ac3b4c4b24a7f22p+4358L,   // 10^1312
-    0x1.97b2ddac8cd9e104p+4464L,   // 10^1344
-    0x1.f687064e350f439ep+4570L,   // 10^1376
-    0x1.35b4d9a92dde1c0ap+4677L,   // 10^1408
-    0x1.7dbe1f7dd54ad314p+4783L,   // 10^1440
-    0x1.d688bf2550ef7614p+4889L,   // 10^1472
-    0x1.21fd33a47d1bed9ep+4996L,   // 10^1504
-    0x1.65706a7673274fc8p+5102L,   // 10^1536
-    0x1.b893e688b049c6c2p+5208L,   // 10^1568
-    0x1.0f86e90f99e9617ep+5315L,   // 10^1600
-    0x1.4eaecfe0e90286e0p+5421L,   // 10^1632
-    0x1.9c874a15c9eff71cp+5527L,   // 10^1664
-    0x1.fc7b08c396ec828cp+5633L,   // 10^1696
-    0x1.396017fade04a672p+5740L,   // 10^1728
-    0x1.8243d476354e296ep+5846L,   // 10^1760
-    0x1.dc1bbb0924957118p+5952L,   // 10^1792
-    0x1.256ca60309daff66p+6059L,   // 10^1824
-    0x1.69ac6aed9552a6ccp+6165L,   // 10^1856
-    0x1.bdcc0932305f0966p+6271L,   // 10^1888
-    0x1.12be5e0e970c009ap+6378L,   // 10^1920
-    0x1.52a5cd18e9f23c82p+6484L,   // 10^1952
-    0x1.a16a5c2f3b09ee66p+6590L,   // 10^1984
-    0x1.01408c88fc7a93e4p+6697L,   // 10^2016
-    0x1.3d1676bb8a7abbcap+6803L,   // 10^2048
-    0x1.86d74065ba0fbbfep+6909L,   // 10^2080
-    0x1.e1bf9e864efa2252p+7015L,   // 10^2112
-    0x1.28e68378516a4248p+7122L,   // 10^2144
-    0x1.6df542d58c09adecp+7228L,   // 10^2176
-    0x1.c313fff114dc6014p+7334L,   // 10^2208
-    0x1.15ff9457a3f10a92p+7441L,   // 10^2240
-    0x1.56a8d0767a41c476p+7547L,   // 10^2272
-    0x1.a65c406483e900dep+7653L,   // 10^2304
-    0x1.044cb6fcfdf909c2p+7760L,   // 10^2336
-    0x1.40d817a99d3b6c80p+7866L,   // 10^2368
-    0x1.8b788ce40e6449f0p+7972L,   // 10^2400
-    0x1.e7749ce1138109c0p+8078L,   // 10^2432
-    0x1.2c6aeb9cc76c665ap+8185L,   // 10^2464
-    0x1.724b192020a178a6p+8291L,   // 10^2496
-    0x1.c86bfac613a9f652p+8397L,   // 10^2528
-    0x1.194aa9804143e14cp+8504L,   // 10^2560
-    0x1.5ab7fe70a9fe4ac0p+8610L,   // 10^2592
-    0x1.ab5d23a7fef4df1cp+8716L,   // 10^2624
-    0x1.07621f71266019bcp+8823L,   // 10^2656
-    0x1.44a51ce9d5e203fap+8929L,   // 10^2688
-    0x1.9027e4070031b988p+9035L,   // 10^2720
-    0x1.ed3ae9f92f5dcad4p+9141L,   // 10^2752
-    0x1.2ff9fe68b146f61ap+9248L,   // 10^2784
-    0x1.76ae153537b2ef98p+9354L,   // 10^2816
-    0x1.cdd42a4376875d7ap+9460L,   // 10^2848
-    0x1.1c9fbb77a7c4856ep+9567L,   // 10^2880
-    0x1.5ed37bed1f8d4e80p+9673L,   // 10^2912
-    0x1.b06d337455c6fc1ap+9779L,   // 10^2944
-    0x1.0a80e1eccdf1273ep+9886L,   // 10^2976
-    0x1.487da90880034b3ep+9992L,   // 10^3008
-    0x1.94e57063fef7de5cp+10098L,  // 10^3040
-    0x1.f312ba4bb116b516p+10204L,  // 10^3072
-    0x1.3393dc3548b97b6cp+10311L,  // 10^3104
-    0x1.7b1e5ef43748fadap+10417L,  // 10^3136
-    0x1.d34cbf8ed48955aap+10523L,  // 10^3168
-    0x1.1ffee887d85ea3dap+10630L,  // 10^3200
-    0x1.62fb6e41670d1d28p+10736L,  // 10^3232
-    0x1.b58c9dce1e8cd5cap+10842L,  // 10^3264
-    0x1.0da91acc4d84fdd8p+10949L,  // 10^3296
-    0x1.4c61defaad33fc8ap+11055L,  // 10^3328
-    0x1.99b15d119ee15b08p+11161L,  // 10^3360
-    0x1.f8fc42f4d59d3e1ep+11267L,  // 10^3392
-    0x1.3738a5bde1e5ea00p+11374L,  // 10^3424
-    0x1.7f9c1eb5714cec3cp+11480L,  // 10^3456
-    0x1.d8d5ec62d0d27ea4p+11586L,  // 10^3488
-    0x1.23684f56af79cd5cp+11693L,  // 10^3520
-    0x1.672ffb3445ae65b0p+11799L,  // 10^3552
-    0x1.babb91457e4fe7f0p+11905L,  // 10^3584
-    0x1.10dae6c20054ee40p+12012L,  // 10^3616
-    0x1.5051e21f72c78e3ap+12118L,  // 10^3648
-    0x1.9e8bd5a9206a5cccp+12224L,  // 10^3680
-    0x1.fef7b9b1eb0d5da2p+12330L,  // 10^3712
-    0x1.3ae87c2114d4bf62p+12437L,  // 10^3744
-    0x1.84277d4b923e07b0p+12543L,  // 10^3776
-    0x1.de6fe310de96cd22p+12649L,  // 10^3808
-    0x1.26dc0ee6fb8c9edcp+12756L,  // 10^3840
-    0x1.6b7148ff1112f05ap+12862L,  // 10^3872
-    0x1.bffa3cf7d0322322p+12968L,  // 10^3904
-    0x1.141662d748d1b3fcp+13075L,  // 10^3936
-    0x1.544dd6412b529d04p+13181L,  // 10^3968
-    0x1.a3750647fcab18c2p+13287L,  // 10^4000
-    0x1.0282aa719c9277acp+13394L,  // 10^4032
-    0x1.3ea380e1ea7f6954p+13500L,  // 10^4064
-    0x1.88c0a40514412f36p+13606L,  // 10^4096
-    0x1.e41ad6830a79d134p+13712L,  // 10^4128
-    0x1.2a5a469996fcbe56p+13819L,  // 10^4160
-    0x1.6fbf7e4f0abdac22p+13925L,  // 10^4192
-    0x1.c548d09151adef18p+14031L,  // 10^4224
-    0x1.175bac6d98916682p+14138L,  // 10^4256
-    0x1.5855df96bbfc6014p+14244L,  // 10^4288
-    0x1.a86d1b9176541d00p+14350L,  // 10^4320
-    0x1.0592a5c6f7c23968p+14457L,  // 10^4352
-    0x1.4269d5e90d6ba27ep+14563L,  // 10^4384
-    0x1.8d67bcadb695deecp+14669L,  // 10^4416
-    0x1.e9d6fa3dc9580ae2p+14775L,  // 10^4448
-    0x1.2de3162e8555aea4p+14882L,  // 10^4480
-    0x1.741ac246bfa067d6p+14988L,  // 10^4512
-    0x1.caa77c4ed3e8ecbep+15094L,  // 10^4544
-    0x1.1aaae13f7b5dd4e8p+15201L,  // 10^4576
-    0x1.5c6a22c4ddaab3e0p+15307L,  // 10^4608
-    0x1.ad7442b02f6ab240p+15413L,  // 10^4640
-    0x1.08abeaaf0ce55ad2p+15520L,  // 10^4672
-    0x1.463b9d85fde29662p+15626L,  // 10^4704
-    0x1.921cf18ff97dce28p+15732L,  // 10^4736
-    0x1.efa48261cc8bbbaep+15838L,  // 10^4768
-    0x1.31769dc613e09a8ap+15945L,  // 10^4800
-    0x1.78833c7f6bd3b248p+16051L,  // 10^4832
-    0x1.d01670ff7228dadap+16157L,  // 10^4864
-    0x1.1e041f61a56cc77ap+16264L,  // 10^4896
-    0x1.608ac4df6a146bcep+16370L,  // 10^4928
+POLAR_REAL_CONSTANT Real kPowerOfTenBy32[155] = {
+    MakeReal(0x8000000000000000, 0),      // 10^0
+    MakeReal(0x9dc5ada82b70b59e, 106),    // 10^32
+    MakeReal(0xc2781f49ffcfa6d5, 212),    // 10^64
+    MakeReal(0xefb3ab16c59b14a3, 318),    // 10^96
+    MakeReal(0x93ba47c980e98ce0, 425),    // 10^128
+    MakeReal(0xb616a12b7fe617aa, 531),    // 10^160
+    MakeReal(0xe070f78d3927556b, 637),    // 10^192
+    MakeReal(0x8a5296ffe33cc930, 744),    // 10^224
+    MakeReal(0xaa7eebfb9df9de8e, 850),    // 10^256
+    MakeReal(0xd226fc195c6a2f8c, 956),    // 10^288
+    MakeReal(0x81842f29f2cce376, 1063),   // 10^320
+    MakeReal(0x9fa42700db900ad2, 1169),   // 10^352
+    MakeReal(0xc4c5e310aef8aa17, 1275),   // 10^384
+    MakeReal(0xf28a9c07e9b09c59, 1381),   // 10^416
+    MakeReal(0x957a4ae1ebf7f3d4, 1488),   // 10^448
+    MakeReal(0xb83ed8dc0795a262, 1594),   // 10^480
+    MakeReal(0xe319a0aea60e91c7, 1700),   // 10^512
+    MakeReal(0x8bf61451432d7bc3, 1807),   // 10^544
+    MakeReal(0xac83fb896b6795fd, 1913),   // 10^576
+    MakeReal(0xd4a44fb4b8fa79b0, 2019),   // 10^608
+    MakeReal(0x830cf791e54a9d1d, 2126),   // 10^640
+    MakeReal(0xa1884b69ade24964, 2232),   // 10^672
+    MakeReal(0xc71aa36a1f8f01cc, 2338),   // 10^704
+    MakeReal(0xf56a298f437028f3, 2444),   // 10^736
+    MakeReal(0x973f9ca8cd00a68c, 2551),   // 10^768
+    MakeReal(0xba6d9b40d7cc9ecd, 2657),   // 10^800
+    MakeReal(0xe5ca5a0b8d737f0e, 2763),   // 10^832
+    MakeReal(0x8d9e89d11346bda5, 2870),   // 10^864
+    MakeReal(0xae8f2b2ce3d5dbea, 2976),   // 10^896
+    MakeReal(0xd72930205a0c1b30, 3082),   // 10^928
+    MakeReal(0x849a672a0d2ecfd2, 3189),   // 10^960
+    MakeReal(0xa3722c1341fa93de, 3295),   // 10^992
+    MakeReal(0xc976758681750c17, 3401),   // 10^1024
+    MakeReal(0xf8526dcaa67e0b78, 3507),   // 10^1056
+    MakeReal(0x990a4d36997a9834, 3614),   // 10^1088
+    MakeReal(0xbca2fc30cc19f091, 3720),   // 10^1120
+    MakeReal(0xe8833c181c3bbfe1, 3826),   // 10^1152
+    MakeReal(0x8f4c0691750e8305, 3933),   // 10^1184
+    MakeReal(0xb0a08d798abce436, 4039),   // 10^1216
+    MakeReal(0xd9b5b441df1ca24a, 4145),   // 10^1248
+    MakeReal(0x862c8c0eeb856ecb, 4252),   // 10^1280
+    MakeReal(0xa561da6259253f91, 4358),   // 10^1312
+    MakeReal(0xcbd96ed6466cf082, 4464),   // 10^1344
+    MakeReal(0xfb4383271a87a1cf, 4570),   // 10^1376
+    MakeReal(0x9ada6cd496ef0e05, 4677),   // 10^1408
+    MakeReal(0xbedf0fbeeaa5698a, 4783),   // 10^1440
+    MakeReal(0xeb445f92a877bb0a, 4889),   // 10^1472
+    MakeReal(0x90fe99d23e8df6cf, 4996),   // 10^1504
+    MakeReal(0xb2b8353b3993a7e4, 5102),   // 10^1536
+    MakeReal(0xdc49f3445824e361, 5208),   // 10^1568
+    MakeReal(0x87c37487ccf4b0bf, 5315),   // 10^1600
+    MakeReal(0xa75767f074814370, 5421),   // 10^1632
+    MakeReal(0xce43a50ae4f7fb8e, 5527),   // 10^1664
+    MakeReal(0xfe3d8461cb764146, 5633),   // 10^1696
+    MakeReal(0x9cb00bfd6f025339, 5740),   // 10^1728
+    MakeReal(0xc121ea3b1aa714b7, 5846),   // 10^1760
+    MakeReal(0xee0ddd84924ab88c, 5952),   // 10^1792
+    MakeReal(0x92b6530184ed7fb3, 6059),   // 10^1824
+    MakeReal(0xb4d63576caa95366, 6165),   // 10^1856
+    MakeReal(0xdee60499182f84b3, 6271),   // 10^1888
+    MakeReal(0x895f2f074b86004d, 6378),   // 10^1920
+    MakeReal(0xa952e68c74f91e41, 6484),   // 10^1952
+    MakeReal(0xd0b52e179d84f733, 6590),   // 10^1984
+    MakeReal(0x80a046447e3d49f2, 6697),   // 10^2016
+    MakeReal(0x9e8b3b5dc53d5de5, 6803),   // 10^2048
+    MakeReal(0xc36ba032dd07ddff, 6909),   // 10^2080
+    MakeReal(0xf0dfcf43277d1129, 7015),   // 10^2112
+    MakeReal(0x947341bc28b52124, 7122),   // 10^2144
+    MakeReal(0xb6faa16ac604d6f6, 7228),   // 10^2176
+    MakeReal(0xe189fff88a6e300a, 7334),   // 10^2208
+    MakeReal(0x8affca2bd1f88549, 7441),   // 10^2240
+    MakeReal(0xab54683b3d20e23b, 7547),   // 10^2272
+    MakeReal(0xd32e203241f4806f, 7653),   // 10^2304
+    MakeReal(0x82265b7e7efc84e1, 7760),   // 10^2336
+    MakeReal(0xa06c0bd4ce9db640, 7866),   // 10^2368
+    MakeReal(0xc5bc4672073224f8, 7972),   // 10^2400
+    MakeReal(0xf3ba4e7089c084e0, 8078),   // 10^2432
+    MakeReal(0x963575ce63b6332d, 8185),   // 10^2464
+    MakeReal(0xb9258c901050bc53, 8291),   // 10^2496
+    MakeReal(0xe435fd6309d4fb29, 8397),   // 10^2528
+    MakeReal(0x8ca554c020a1f0a6, 8504),   // 10^2560
+    MakeReal(0xad5bff3854ff2560, 8610),   // 10^2592
+    MakeReal(0xd5ae91d3ff7a6f8e, 8716),   // 10^2624
+    MakeReal(0x83b10fb893300cde, 8823),   // 10^2656
+    MakeReal(0xa2528e74eaf101fd, 8929),   // 10^2688
+    MakeReal(0xc813f2038018dcc4, 9035),   // 10^2720
+    MakeReal(0xf69d74fc97aee56a, 9141),   // 10^2752
+    MakeReal(0x97fcff3458a37b0d, 9248),   // 10^2784
+    MakeReal(0xbb570a9a9bd977cc, 9354),   // 10^2816
+    MakeReal(0xe6ea1521bb43aebd, 9460),   // 10^2848
+    MakeReal(0x8e4fddbbd3e242b7, 9567),   // 10^2880
+    MakeReal(0xaf69bdf68fc6a740, 9673),   // 10^2912
+    MakeReal(0xd83699ba2ae37e0d, 9779),   // 10^2944
+    MakeReal(0x854070f666f8939f, 9886),   // 10^2976
+    MakeReal(0xa43ed4844001a59f, 9992),   // 10^3008
+    MakeReal(0xca72b831ff7bef2e, 10098),  // 10^3040
+    MakeReal(0xf9895d25d88b5a8b, 10204),  // 10^3072
+    MakeReal(0x99c9ee1aa45cbdb6, 10311),  // 10^3104
+    MakeReal(0xbd8f2f7a1ba47d6d, 10417),  // 10^3136
+    MakeReal(0xe9a65fc76a44aad5, 10523),  // 10^3168
+    MakeReal(0x8fff7443ec2f51ed, 10630),  // 10^3200
+    MakeReal(0xb17db720b3868e94, 10736),  // 10^3232
+    MakeReal(0xdac64ee70f466ae5, 10842),  // 10^3264
+    MakeReal(0x86d48d6626c27eec, 10949),  // 10^3296
+    MakeReal(0xa630ef7d5699fe45, 11055),  // 10^3328
+    MakeReal(0xccd8ae88cf70ad84, 11161),  // 10^3360
+    MakeReal(0xfc7e217a6ace9f0f, 11267),  // 10^3392
+    MakeReal(0x9b9c52def0f2f500, 11374),  // 10^3424
+    MakeReal(0xbfce0f5ab8a6761e, 11480),  // 10^3456
+    MakeReal(0xec6af63168693f52, 11586),  // 10^3488
+    MakeReal(0x91b427ab57bce6ae, 11693),  // 10^3520
+    MakeReal(0xb397fd9a22d732d8, 11799),  // 10^3552
+    MakeReal(0xdd5dc8a2bf27f3f8, 11905),  // 10^3584
+    MakeReal(0x886d7361002a7720, 12012),  // 10^3616
+    MakeReal(0xa828f10fb963c71d, 12118),  // 10^3648
+    MakeReal(0xcf45ead490352e66, 12224),  // 10^3680
+    MakeReal(0xff7bdcd8f586aed1, 12330),  // 10^3712
+    MakeReal(0x9d743e108a6a5fb1, 12437),  // 10^3744
+    MakeReal(0xc213bea5c91f03d8, 12543),  // 10^3776
+    MakeReal(0xef37f1886f4b6691, 12649),  // 10^3808
+    MakeReal(0x936e07737dc64f6e, 12756),  // 10^3840
+    MakeReal(0xb5b8a47f8889782d, 12862),  // 10^3872
+    MakeReal(0xdffd1e7be8191191, 12968),  // 10^3904
+    MakeReal(0x8a0b316ba468d9fe, 13075),  // 10^3936
+    MakeReal(0xaa26eb2095a94e82, 13181),  // 10^3968
+    MakeReal(0xd1ba8323fe558c61, 13287),  // 10^4000
+    MakeReal(0x81415538ce493bd6, 13394),  // 10^4032
+    MakeReal(0x9f51c070f53fb4aa, 13500),  // 10^4064
+    MakeReal(0xc46052028a20979b, 13606),  // 10^4096
+    MakeReal(0xf20d6b41853ce89a, 13712),  // 10^4128
+    MakeReal(0x952d234ccb7e5f2b, 13819),  // 10^4160
+    MakeReal(0xb7dfbf27855ed611, 13925),  // 10^4192
+    MakeReal(0xe2a46848a8d6f78c, 14031),  // 10^4224
+    MakeReal(0x8badd636cc48b341, 14138),  // 10^4256
+    MakeReal(0xac2aefcb5dfe300a, 14244),  // 10^4288
+    MakeReal(0xd4368dc8bb2a0e80, 14350),  // 10^4320
+    MakeReal(0x82c952e37be11cb4, 14457),  // 10^4352
+    MakeReal(0xa134eaf486b5d13f, 14563),  // 10^4384
+    MakeReal(0xc6b3de56db4aef76, 14669),  // 10^4416
+    MakeReal(0xf4eb7d1ee4ac0571, 14775),  // 10^4448
+    MakeReal(0x96f18b1742aad752, 14882),  // 10^4480
+    MakeReal(0xba0d61235fd033eb, 14988),  // 10^4512
+    MakeReal(0xe553be2769f4765f, 15094),  // 10^4544
+    MakeReal(0x8d55709fbdaeea74, 15201),  // 10^4576
+    MakeReal(0xae3511626ed559f0, 15307),  // 10^4608
+    MakeReal(0xd6ba215817b55920, 15413),  // 10^4640
+    MakeReal(0x8455f5578672ad69, 15520),  // 10^4672
+    MakeReal(0xa31dcec2fef14b31, 15626),  // 10^4704
+    MakeReal(0xc90e78c7fcbee714, 15732),  // 10^4736
+    MakeReal(0xf7d24130e645ddd7, 15838),  // 10^4768
+    MakeReal(0x98bb4ee309f04d45, 15945),  // 10^4800
+    MakeReal(0xbc419e3fb5e9d924, 16051),  // 10^4832
+    MakeReal(0xe80b387fb9146d6d, 16157),  // 10^4864
+    MakeReal(0x8f020fb0d2b663bd, 16264),  // 10^4896
+    MakeReal(0xb045626fb50a35e7, 16370),  // 10^4928
 };
 
 }  // namespace polar

@@ -1,17 +1,126 @@
-// The extended type of every computation and the constants the program works with.
+// The extended type of every computation, the few operations on it beyond arithmetic, and the
+// constants the program works with.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <limits>
+
+#if POLAR_SOFT_EXTENDED
+#include <boost/multiprecision/cpp_bin_float.hpp>
+
+namespace boost::multiprecision::backends {
+
+// Boost 1.74 (Debian 12) rounds the difference of two magnitudes wrongly when the smaller one lies
+// exactly 65 binary places below the larger (boostorg/multiprecision issue 251): (1 + 2^-63) - 1.5 2^-65,
+// for one, comes out as 1, a unit below the nearest value, 1 + 2^-63. For the extended type that difference goes
+// through Boost's 128-bit type instead, where it is exact or lies too far from any halfway point of the extended format
+// for its own rounding to matter, and is rounded once from there.
+using ExtendedBackend = cpp_bin_float<64, digit_base_2, void, boost::int16_t, -16382, 16383>;
+using WideBackend = cpp_bin_float<128, digit_base_2, void, boost::int16_t, -16382, 16383>;
+
+template <>
+inline void do_eval_subtract(ExtendedBackend& res, const ExtendedBackend& a, const ExtendedBackend& b) {
+  WideBackend wide_a, wide_b, wide_res;
+  wide_a = a;
+  wide_b = b;
+  do_eval_subtract(wide_res, wide_a, wide_b);
+  res = wide_res;
+}
+
+}  // namespace boost::multiprecision::backends
+#endif
 
 namespace polar {
 
-// Every formula is evaluated in the x87 extended format: 64-bit significand, 15-bit exponent.
+// Every formula is evaluated in the x87 extended format: 64-bit significand, 15-bit exponent, each
+// operation rounded to nearest, ties to even.
+//
+// Where long double is that format (x86), Real is long double: the processor's own arithmetic. The
+// build sets POLAR_SOFT_EXTENDED everywhere else (or when asked to): Real is then Boost's software
+// type of exactly that format, which rounds every operation the same way and gives the same
+// results bit for bit. It has no subnormals: a result below 2^-16382 is flushed to a zero of its
+// sign, where the x87 would keep a few bits; no formula on doubles comes near it (the smallest
+// product of two doubles is 2^-2148).
+#if POLAR_SOFT_EXTENDED
+using Real = boost::multiprecision::cpp_bin_float_double_extended;
+inline constexpr bool kSoftExtended = true;
+// The software type has no compile-time arithmetic: its constants are made at start-up.
+#define POLAR_REAL_CONSTANT inline const
+// Boost counts the exponent of 1.xxx, one below the standard's count for 0.1xxx.
+static_assert(std::numeric_limits<Real>::digits == 64 && std::numeric_limits<Real>::max_exponent == 16383 &&
+                  std::numeric_limits<Real>::min_exponent == -16382,
+              "Real must have the 64-bit significand and the 15-bit exponent of the extended format");
+#else
 using Real = long double;
-
+inline constexpr bool kSoftExtended = false;
+#define POLAR_REAL_CONSTANT inline constexpr
 static_assert(std::numeric_limits<Real>::digits == 64, "long double must be the x87 80-bit extended format");
 static_assert(std::numeric_limits<Real>::max_exponent == 16384, "long double must have the 15-bit extended exponent");
+#endif
 static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<double>::digits == 53,
               "double must be IEEE 754 binary64");
+
+// significand * 2^(exponent - 63): the value whose 64-bit significand, read as 1.xxx with its
+// leading bit set, has that binary exponent; 0x1.fd4bbab8b494c222p+5 is MakeReal(0xfea5dd5c5a4a6111, 5).
+// Exact on both paths, whatever the compiler makes of long double literals.
+#if POLAR_SOFT_EXTENDED
+inline Real MakeReal(std::uint64_t significand, int exponent) {
+  return ldexp(Real(significand), exponent - 63);
+}
+#else
+constexpr Real MakeReal(std::uint64_t significand, int exponent) {
+  // 2^|exponent - 63| by squaring: every product is a power of two, exact.
+  int shift = exponent - 63;
+  Real factor = shift < 0 ? 0.5L : 2.0L;
+  unsigned remaining = static_cast<unsigned>(shift < 0 ? -shift : shift);
+  Real value = static_cast<Real>(significand);
+  for (; remaining != 0; remaining >>= 1, factor *= factor) {
+    if ((remaining & 1) != 0) value *= factor;
+    if (remaining == 1) break;
+  }
+  return value;
+}
+#endif
+
+// The arctangent (principal value), sine and cosine in radians, to the accuracy of the extended
+// format. The x87 library gives its own; the software path evaluates in a 113-bit Boost type and
+// rounds once, so the two may differ in the last bit.
+// Abs, and NearbyInteger: the whole number nearest, ties to even.
+#if POLAR_SOFT_EXTENDED
+Real Atan(const Real& x);
+Real Sin(const Real& x);
+Real Cos(const Real& x);
+inline Real Abs(const Real& x) {
+  return abs(x);
+}
+Real NearbyInteger(const Real& x);
+// The binary exponent of x != 0: floor(log2 |x|).
+inline int BinaryExponent(const Real& x) {
+  int exponent = 0;
+  frexp(x, &exponent);  // x = f 2^exponent with 1/2 <= |f| < 1
+  return exponent - 1;
+}
+#else
+inline Real Atan(Real x) {
+  return atanl(x);
+}
+inline Real Sin(Real x) {
+  return sinl(x);
+}
+inline Real Cos(Real x) {
+  return cosl(x);
+}
+inline Real Abs(Real x) {
+  return fabsl(x);
+}
+inline Real NearbyInteger(Real x) {
+  return nearbyintl(x);
+}
+inline int BinaryExponent(Real x) {
+  return ilogbl(x);
+}
+#endif
 
 // 200/pi, the radians-to-grads factor: 200 divided by the extended pi (3.14159265358979323851),
 // rounded to nearest: 63.66197723675813430547. It is one unit in the last place below
@@ -19,18 +128,21 @@ static_assert(std::numeric_limits<double>::is_iec559 && std::numeric_limits<doub
 // because it is the factor of the established computation, which evaluates 200 / pi in the extended
 // format: azimuths must agree with it bit for bit. The two differ by 5.4e-20 relative, far below a
 // double's resolution, so only the last bit of a rare stored azimuth could tell them apart.
-inline constexpr Real kRadiansToGrads = 0x1.fd4bbab8b494c222p+5L;
+POLAR_REAL_CONSTANT Real kRadiansToGrads = MakeReal(0xfea5dd5c5a4a6111, 5);
 
 // pi/200, the grads-to-radians factor: the extended value nearest to pi/200,
 // 0.01570796326794896619189 (also the extended pi divided by 200, rounded to nearest).
-inline constexpr Real kGradsToRadians = 0x1.015bf92172719c6cp-6L;
+POLAR_REAL_CONSTANT Real kGradsToRadians = MakeReal(0x80adfc90b938ce36, -6);
 
 // The double nearest to pi/2, 1.5707963267948965580: the arctangent stored for a point on the Y axis.
 inline constexpr double kHalfPi = 0x1.921fb54442d18p+0;
 
+// 2^63: from here on every extended value is a whole number.
+POLAR_REAL_CONSTANT Real kTwoTo63 = MakeReal(0x8000000000000000, 63);
+
 // Angles in grads: a quarter, half and full turn, exact.
-inline constexpr Real kQuarterTurn = 100;
-inline constexpr Real kHalfTurn = 200;
-inline constexpr Real kFullTurn = 400;
+POLAR_REAL_CONSTANT Real kQuarterTurn = 100;
+POLAR_REAL_CONSTANT Real kHalfTurn = 200;
+POLAR_REAL_CONSTANT Real kFullTurn = 400;
 
 }  // namespace polar

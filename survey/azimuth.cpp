@@ -1,7 +1,5 @@
 #include "survey/azimuth.hpp"
 
-#include <cmath>
-
 #include "rtl/fpenv.hpp"
 #include "rtl/real.hpp"
 
@@ -17,7 +15,7 @@ void AzimuthGrads(double Xs, double Ys, double X, double Y, double& dX, double& 
   if (dX == 0 && dY != 0) {
     phi = dY > 0 ? kHalfPi : -kHalfPi;
   } else {
-    phi = Store(atanl(static_cast<Real>(dY) / dX));
+    phi = Store(Atan(static_cast<Real>(dY) / dX));
   }
 
   if (dX > 0 && dY > 0) {

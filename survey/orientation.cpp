@@ -1,7 +1,5 @@
 #include "survey/orientation.hpp"
 
-#include <cmath>
-
 #include "rtl/fpenv.hpp"
 #include "rtl/real.hpp"
 
@@ -19,7 +17,7 @@ namespace {
 // Beyond 2^66 the inputs themselves are more than a turn apart from their neighbours and k is only
 // the nearest to the extended quotient. k stays in Real, so no size of D can overflow it.
 Real WholeTurns(Real diff, Real error) {
-  Real k = nearbyintl(diff / kFullTurn);
+  Real k = NearbyInteger(diff / kFullTurn);
   const Real rest = diff - kFullTurn * k;
   if (rest > kHalfTurn || (rest == kHalfTurn && (error > 0 || (error == 0 && k < 0)))) {
     k += 1;
@@ -45,7 +43,7 @@ void SolveNewPoint(double oA, double oB, double rP, double d, double Xs, double 
   const Real error = (a - (diff - b_part)) + (b - b_part);
 
   const bool within_half_turn =
-      fabsl(diff) < kHalfTurn || (diff == kHalfTurn && error <= 0) || (diff == -kHalfTurn && error >= 0);
+      Abs(diff) < kHalfTurn || (diff == kHalfTurn && error <= 0) || (diff == -kHalfTurn && error >= 0);
   if (within_half_turn) {
     o = Store((static_cast<Real>(oA) + oB) / 2);
   } else {
@@ -53,8 +51,8 @@ void SolveNewPoint(double oA, double oB, double rP, double d, double Xs, double 
     o = Store((static_cast<Real>(oA) + oB - kFullTurn * k) / 2);
   }
 
-  XP = Store(Xs + d * cosl((static_cast<Real>(o) + rP) * kGradsToRadians));
-  YP = Store(Ys + d * sinl((static_cast<Real>(o) + rP) * kGradsToRadians));
+  XP = Store(Xs + d * Cos((static_cast<Real>(o) + rP) * kGradsToRadians));
+  YP = Store(Ys + d * Sin((static_cast<Real>(o) + rP) * kGradsToRadians));
 }
 
 }  // namespace polar

@@ -123,7 +123,11 @@ void PolarCommand::Exec() const {
             "--errors-for-leak-kinds=definite,indirect", log_option_.c_str(), POLAR_SHARED_BINARY,
             static_cast<char*>(nullptr));
   } else {
+#ifdef POLAR_EMULATOR
+    ::execlp(POLAR_EMULATOR, POLAR_EMULATOR, POLAR_BINARY, static_cast<char*>(nullptr));
+#else
     ::execl(POLAR_BINARY, POLAR_BINARY, static_cast<char*>(nullptr));
+#endif
   }
   ::_exit(127);
 }

@@ -1,4 +1,4 @@
-// The floating-point environment: the precision it sets, and the faults a store reports.
+// The floating-point environment: the modes it sets, and the faults a store reports.
 #include "rtl/fpenv.hpp"
 
 #include <gtest/gtest.h>
@@ -7,62 +7,134 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string_view>
 
 #include "rtl/errors.hpp"
 
 namespace polar {
 namespace {
 
+using std::ldexp;
+using std::sqrt;
+
 class FloatEnvironment : public ::testing::Test {
  protected:
   void SetUp() override { SetFloatEnvironment(); }
+  void TearDown() override { SetFloatEnvironment(); }
 };
 
-// Operands the compiler cannot see, so that nothing is folded at compile time.
-volatile Real zero = 0;
-volatile Real one = 1;
-volatile Real big = 1e308L;
-volatile Real infinity = std::numeric_limits<Real>::infinity();
-volatile Real quiet_nan = std::numeric_limits<Real>::quiet_NaN();
+// An operand the compiler cannot see, so that nothing is folded at compile time.
+[[gnu::noipa]] Real Opaque(Real x) {
+  return x;
+}
+[[gnu::noipa]] double OpaqueDouble(double x) {
+  return x;
+}
 
-TEST_F(FloatEnvironment, ExtendedPrecisionEvenIfTheProcessStartedWithLess) {
+// Sums whose rounding to nearest differs from every directed rounding: 1 + 3/4 ulp rounds up to
+// 1 + ulp (toward zero and downward give 1), 1 + 1/4 ulp rounds down to 1 (upward gives 1 + ulp).
+template <typename T>
+void ExpectRoundedToNearest(T one, T ulp) {
+  EXPECT_EQ(one + ulp * 3 / 4, one + ulp);
+  EXPECT_EQ(one + ulp / 4, one);
+  EXPECT_EQ(-one - ulp * 3 / 4, -one - ulp);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+
+std::uint16_t X87ControlWord() {
   std::uint16_t control = 0;
   asm volatile("fnstcw %0" : "=m"(control));
-  control = static_cast<std::uint16_t>((control & ~0x0300U) | 0x0200U);  // 53-bit significand
+  return control;
+}
+
+void SetX87ControlWord(std::uint16_t control) {
   asm volatile("fldcw %0" : : "m"(control));
+}
+
+std::uint32_t Mxcsr() {
+  std::uint32_t mxcsr = 0;
+  asm volatile("stmxcsr %0" : "=m"(mxcsr));
+  return mxcsr;
+}
+
+TEST_F(FloatEnvironment, SetsTheX87AndSseModesWhateverTheProcessStartedWith) {
+  // A process started with a 53-bit significand, rounding upward in both units and the x87
+  // denormal-operand exception unmasked (nothing here has a denormal operand).
+  std::fesetround(FE_UPWARD);
+  SetX87ControlWord(static_cast<std::uint16_t>((X87ControlWord() & ~0x0302U) | 0x0200U));
   SetFloatEnvironment();
-  const Real tiny = std::ldexp(one, -63);
-  EXPECT_EQ((one + tiny) - one, tiny);
+
+  const std::uint16_t control = X87ControlWord();
+  EXPECT_EQ(control & 0x0300U, 0x0300U) << "x87 precision control: 64-bit significand";
+  EXPECT_EQ(control & 0x0C00U, 0x0000U) << "x87 rounding control: to nearest";
+  EXPECT_EQ(control & 0x003FU, 0x003FU) << "x87 exception masks: all set";
+  EXPECT_EQ(Mxcsr() & 0x6000U, 0x0000U) << "SSE rounding control: to nearest";
+  EXPECT_EQ(Mxcsr() & 0x1F80U, 0x1F80U) << "SSE exception masks: all set";
   EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+
+  if (!kSoftExtended) {
+    // The x87 computes with the 64-bit significand (a 53-bit one loses 2^-63) and to nearest.
+    const Real tiny = ldexp(Opaque(1), -63);
+    EXPECT_EQ((Opaque(1) + tiny) - Opaque(1), tiny);
+    ExpectRoundedToNearest(Opaque(1), tiny);
+  }
+  // SSE, which computes the doubles, to nearest.
+  ExpectRoundedToNearest(OpaqueDouble(1), 0x1p-52);
+}
+
+#else
+
+TEST_F(FloatEnvironment, SetsRoundingToNearestWhateverTheProcessStartedWith) {
+  std::fesetround(FE_UPWARD);
+  SetFloatEnvironment();
+  EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+  ExpectRoundedToNearest(OpaqueDouble(1), 0x1p-52);
+}
+
+#endif
+
+TEST_F(FloatEnvironment, ExtendedArithmeticRoundsToNearestWithTheSixtyFourBitSignificand) {
+  const Real tiny = ldexp(Opaque(1), -63);
+  EXPECT_EQ((Opaque(1) + tiny) - Opaque(1), tiny);
+  ExpectRoundedToNearest(Opaque(1), tiny);
+  // A subtrahend 65 places below: 3/8 of a unit, so the difference rounds back up.
+  EXPECT_EQ((Opaque(1) + tiny) - ldexp(Opaque(1.5), -65), Opaque(1) + tiny);
+  EXPECT_EQ(-ldexp(Opaque(1.5), -65) + (Opaque(1) + tiny), Opaque(1) + tiny);
 }
 
 TEST_F(FloatEnvironment, StoreRoundsOnceToNearestTiesToEven) {
-  const Real half_ulp = std::ldexp(one, -53);
-  EXPECT_EQ(Store(one + half_ulp), 1.0);                                   // tie, to even
-  EXPECT_EQ(Store(one + 3 * half_ulp), 1.0 + 2 * 0x1p-52);                 // tie, to even (up)
-  EXPECT_EQ(Store(one + half_ulp + std::ldexp(one, -63)), 1.0 + 0x1p-52);  // just above the tie
+  const Real one = Opaque(1);
+  const Real half_ulp = ldexp(one, -53);
+  EXPECT_EQ(Store(one + half_ulp), 1.0);                              // tie, to even
+  EXPECT_EQ(Store(one + 3 * half_ulp), 1.0 + 2 * 0x1p-52);            // tie, to even (up)
+  EXPECT_EQ(Store(one + half_ulp + ldexp(one, -63)), 1.0 + 0x1p-52);  // just above the tie
 }
 
 TEST_F(FloatEnvironment, FaultsRaiseAtTheStoreAndNothingIsStored) {
   struct Case {
     const char* name;
     Real (*formula)();
-    const char* class_name;
+    std::string_view class_name;
+    // The software type raises no flag: its division by zero is an infinity like an overflow's.
+    std::string_view soft_class_name;
   };
   const Case cases[] = {
-      {"0/0", [] { return zero / zero; }, "EInvalidOp"},
-      {"x/0", [] { return one / zero; }, "EZeroDivide"},
-      {"-x/0", [] { return -one / zero; }, "EZeroDivide"},
-      {"overflow when rounded to double", [] { return big * 10; }, "EOverflow"},
+      {"0/0", [] { return Opaque(0) / Opaque(0); }, "EInvalidOp", "EInvalidOp"},
+      {"x/0", [] { return Opaque(1) / Opaque(0); }, "EZeroDivide", "EOverflow"},
+      {"-x/0", [] { return -Opaque(1) / Opaque(0); }, "EZeroDivide", "EOverflow"},
+      {"overflow when rounded to double", [] { return Opaque(1e308) * 10; }, "EOverflow", "EOverflow"},
       {"overflow of the extended format",
        [] {
-         return big * big * big * big * big * big * big * big * big * big * big * big * big * big * big * big * big;
+         Real x = Opaque(1e308);
+         for (int i = 0; i < 16; ++i) x = x * Opaque(1e308);
+         return x;
        },
-       "EOverflow"},
-      {"sqrt of a negative", [] { return std::sqrt(-one); }, "EInvalidOp"},
+       "EOverflow", "EOverflow"},
+      {"sqrt of a negative", [] { return Real(sqrt(-Opaque(1))); }, "EInvalidOp", "EInvalidOp"},
       // Non-finite values that raise no flag on their way to the store are refused all the same.
-      {"an infinity", [] { return static_cast<Real>(infinity); }, "EOverflow"},
-      {"a quiet NaN", [] { return static_cast<Real>(quiet_nan); }, "EInvalidOp"},
+      {"an infinity", [] { return Opaque(std::numeric_limits<Real>::infinity()); }, "EOverflow", "EOverflow"},
+      {"a quiet NaN", [] { return Opaque(std::numeric_limits<Real>::quiet_NaN()); }, "EInvalidOp", "EInvalidOp"},
   };
   for (const Case& c : cases) {
     volatile double target = 7;
@@ -70,21 +142,22 @@ TEST_F(FloatEnvironment, FaultsRaiseAtTheStoreAndNothingIsStored) {
       target = Store(c.formula());
       ADD_FAILURE() << c.name << ": no error raised";
     } catch (const EMathError& error) {
-      EXPECT_EQ(error.ClassName(), c.class_name) << c.name;
+      EXPECT_EQ(error.ClassName(), kSoftExtended ? c.soft_class_name : c.class_name) << c.name;
     }
     EXPECT_EQ(target, 7.0) << c.name;
     // The flags are cleared with the raise: the next statement starts clean.
-    EXPECT_EQ(Store(one + one), 2.0) << c.name;
+    EXPECT_EQ(Store(Opaque(1) + Opaque(1)), 2.0) << c.name;
   }
 }
 
 TEST_F(FloatEnvironment, UnderflowAndInexactPassSilently) {
+  const Real one = Opaque(1);
   EXPECT_EQ(Store(one / 3), 1.0 / 3.0);
-  EXPECT_EQ(Store(std::ldexp(one, -1074)), 0x1p-1074);
-  const double gone = Store(-std::ldexp(one, -1100));
+  EXPECT_EQ(Store(ldexp(one, -1074)), 0x1p-1074);
+  const double gone = Store(-ldexp(one, -1100));
   EXPECT_EQ(gone, 0.0);
   EXPECT_TRUE(std::signbit(gone));
-  EXPECT_EQ(Store(std::ldexp(one, -16440)), 0.0);  // below even the extended subnormals
+  EXPECT_EQ(Store(ldexp(one, -16440)), 0.0);  // below even the extended subnormals
 }
 
 TEST_F(FloatEnvironment, TheMessagesOfTheFaults) {

@@ -3,7 +3,6 @@
 // doubles with no intermediate rounded: the new point to within the rounding of the stored values,
 // and its displayed coordinates to the millimetre.
 #include <gtest/gtest.h>
-#include <quadmath.h>
 
 #include <algorithm>
 #include <cfenv>
@@ -12,8 +11,6 @@
 #include <iomanip>
 #include <iostream>
 #include <limits>
-#include <numbers>
-#include <random>
 #include <sstream>
 #include <string>
 
@@ -25,6 +22,7 @@
 #include "tests/support/memory_devices.hpp"
 #include "tests/support/quad.hpp"
 #include "tests/support/survey_run.hpp"
+#include "tests/support/surveyor.hpp"
 
 namespace polar {
 namespace {
@@ -32,7 +30,12 @@ namespace {
 using testing::Quad;
 using testing::Show;
 
+// Under an emulator (the ARM build in CI) a tenth of them, to keep the suite's time reasonable.
+#ifdef POLAR_EMULATED
+constexpr int kSurveys = 20000;
+#else
 constexpr int kSurveys = 200000;
+#endif
 
 // How far a stored XP or YP may lie from the ideal value beyond the final rounding to a double.
 // Coordinates here stay below 2^23 m, distances at most 2 km, angles below 1024 grads in magnitude.
@@ -76,87 +79,7 @@ Quad HalfSpacing(Quad x) {
 
 // The ten typed values of one survey.
 using Survey = testing::SurveyInput;
-
-// What a surveyor would type, drawn from a fixed seed.
-class Surveyor {
- public:
-  explicit Surveyor(std::uint64_t seed) : bits_(seed) {}
-
-  // Uniform in [0, 1).
-  double Uniform() { return static_cast<double>(bits_() >> 11) * 0x1p-53; }
-  bool Coin() { return (bits_() >> 63) != 0; }
-  std::uint64_t Below(std::uint64_t n) { return bits_() % n; }
-
-  // Instrument noise, nearly normal with a standard deviation of 1 milligrad (twelve uniforms).
-  double Noise() {
-    double sum = -6;
-    for (int i = 0; i < 12; ++i) sum += Uniform();
-    return sum * 0.001;
-  }
-
-  // value to `places` decimals, as the double nearest to that decimal: the scaled value rounds to
-  // a whole number below 2^53, held exactly, and the division of two exact doubles is rounded
-  // correctly, so the quotient is the double that reading the typed decimal gives.
-  static double Typed(double value, int places) {
-    const double scale = places == 2 ? 100 : places == 3 ? 1000 : 10000;
-    return std::nearbyint(value * scale) / scale;
-  }
-  double Typed(double value) { return Typed(value, 2 + static_cast<int>(Below(3))); }
-
-  // An instrument reading of a direction: brought into [0, 400) and given to 4 decimals.
-  static double Reading(double direction) {
-    double turn = std::fmod(direction, 400.0);
-    if (turn < 0) turn += 400;
-    double units = std::nearbyint(turn * 10000);
-    if (units >= 4000000) units -= 4000000;
-    return units / 10000;
-  }
-
-  // 1 m to 2 km, a quarter of the time below 20 m, where rounded coordinates turn the direction most.
-  double Distance() { return Below(4) == 0 ? 1 + 19 * Uniform() : 1 + 1999 * Uniform(); }
-
-  // A reference point: mostly in a random direction, one time in eight exactly on an axis through the
-  // station, one time in eight a ten-thousandth to a hundredth of a metre off one.
-  void ReferencePoint(double Xs, double Ys, double& X, double& Y) {
-    const double distance = Coin() ? Distance() : -Distance();
-    const double off = static_cast<double>(1 + Below(100)) * (Coin() ? 0.0001 : -0.0001);
-    switch (Below(16)) {
-      case 0: X = Typed(Xs + distance), Y = Ys; break;
-      case 1: X = Xs, Y = Typed(Ys + distance); break;
-      case 2: X = Typed(Xs + distance), Y = Typed(Ys + off, 4); break;
-      case 3: X = Typed(Xs + off, 4), Y = Typed(Ys + distance); break;
-      default: {
-        const double angle = 2 * std::numbers::pi * Uniform();
-        X = Typed(Xs + distance * std::cos(angle));
-        Y = Typed(Ys + distance * std::sin(angle));
-      }
-    }
-  }
-
-  // The station, A, B and the new point; every direction is measured against one orientation offset,
-  // a quarter of the time within 0.02 grads of the full turn either side.
-  Survey Next() {
-    Survey s{};
-    s.Xs = Typed(5.0e6 + 1.0e6 * Uniform());
-    s.Ys = Typed(4.0e6 + 4.0e6 * Uniform());
-    const double offset = Below(4) != 0 ? 400 * Uniform() : Coin() ? 0.02 * Uniform() : 400 - 0.02 * Uniform();
-    ReferencePoint(s.Xs, s.Ys, s.XA, s.YA);
-    s.rA = Reading(TrueAzimuth(s.XA - s.Xs, s.YA - s.Ys) - offset + Noise());
-    ReferencePoint(s.Xs, s.Ys, s.XB, s.YB);
-    s.rB = Reading(TrueAzimuth(s.XB - s.Xs, s.YB - s.Ys) - offset + Noise());
-    s.rP = Reading(400 * Uniform() - offset + Noise());
-    s.d = std::nearbyint(Distance() * 1000) / 1000;
-    return s;
-  }
-
- private:
-  static double TrueAzimuth(double dX, double dY) {
-    const double azimuth = std::atan2(dY, dX) * (200 / std::numbers::pi);
-    return azimuth < 0 ? azimuth + 400 : azimuth;
-  }
-
-  std::mt19937_64 bits_;
-};
+using testing::Surveyor;
 
 // The azimuth in grads from the full-circle arctangent: (0, 400], due +X being 400, due +Y 100, due
 // -X 200 and due -Y 300.
@@ -272,7 +195,7 @@ class SurveyDifferentialTest : public ::testing::Test {
 };
 
 TEST_F(SurveyDifferentialTest, RandomSurveysAgreeWithTheIdealEvaluation) {
-  Surveyor surveyor(20240611);
+  Surveyor surveyor(testing::kSurveySeed);
   Coordinate x{"XP"}, y{"YP"};
   int across_seam = 0, two_turns = 0, beyond_turn = 0, below_zero = 0, on_axis = 0;
   for (int i = 0; i < kSurveys; ++i) {

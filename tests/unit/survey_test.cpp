@@ -2,7 +2,6 @@
 // quadruple precision (113-bit significand) from the same stored doubles, and against values worked
 // out by hand to the stated decimals.
 #include <gtest/gtest.h>
-#include <quadmath.h>
 
 #include <cmath>
 #include <cstdint>
@@ -25,6 +24,8 @@ namespace {
 
 using testing::Quad;
 using testing::Show;
+using testing::ToQuad;
+using testing::ToReal;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 // A value no computation here produces: a field still holding it was never written.
@@ -64,7 +65,7 @@ void ExpectArctangent(double dX, double dY, double phi) {
 // The azimuth off the axes, from the stored phi: a product and at most one addition, each rounded to
 // the extended format.
 void ExpectAzimuthFromPhi(double phi, int addend, double azimuth) {
-  const Quad product = static_cast<Quad>(kRadiansToGrads) * phi;
+  const Quad product = ToQuad(kRadiansToGrads) * phi;
   const Quad exact = product + addend;
   ExpectStoredFrom(azimuth, exact, (fabsq(product) + fabsq(exact)) * TwoToMinus(63), "azimuth");
 }
@@ -73,7 +74,7 @@ void ExpectAzimuthFromPhi(double phi, int addend, double azimuth) {
 // coordinate. The error of t carries into the cosine in proportion to |t|; 2^-60 is four times the sum
 // of those extended units.
 void ExpectNewPoint(double o, double rP, double d, double Xs, double Ys, double XP, double YP) {
-  const Quad t = (static_cast<Quad>(o) + rP) * static_cast<Quad>(kGradsToRadians);
+  const Quad t = (static_cast<Quad>(o) + rP) * ToQuad(kGradsToRadians);
   const Quad slack =
       (fabsq(static_cast<Quad>(d)) * (1 + fabsq(t)) + fabsq(static_cast<Quad>(Xs)) + fabsq(static_cast<Quad>(Ys))) *
       TwoToMinus(60);
@@ -87,16 +88,17 @@ class SurveyTest : public ::testing::Test {
 };
 
 TEST_F(SurveyTest, FactorsAreTheStatedExtendedValues) {
-  EXPECT_EQ(kRadiansToGrads, 63.66197723675813430547L);
-  EXPECT_EQ(std::nextafter(kRadiansToGrads, static_cast<Real>(kInf)), 63.66197723675813430894L);
-  EXPECT_EQ(kGradsToRadians, 0.01570796326794896619189L);
+  using std::nextafter;
+  EXPECT_EQ(kRadiansToGrads, ToReal(63.66197723675813430547L));
+  EXPECT_EQ(nextafter(kRadiansToGrads, static_cast<Real>(kInf)), ToReal(63.66197723675813430894L));
+  EXPECT_EQ(kGradsToRadians, ToReal(0.01570796326794896619189L));
 
   // Derived: 200 over the extended pi, rounded; the nearest to 200/pi itself is one unit above;
   // pi/200 rounded; pi/2 rounded to a double.
-  const Real extended_pi = static_cast<Real>(Pi());
-  EXPECT_EQ(kRadiansToGrads, static_cast<Real>(200 / static_cast<Quad>(extended_pi)));
-  EXPECT_EQ(std::nextafter(kRadiansToGrads, static_cast<Real>(kInf)), static_cast<Real>(200 / Pi()));
-  EXPECT_EQ(kGradsToRadians, static_cast<Real>(Pi() / 200));
+  const Real extended_pi = ToReal(Pi());
+  EXPECT_EQ(kRadiansToGrads, ToReal(200 / ToQuad(extended_pi)));
+  EXPECT_EQ(nextafter(kRadiansToGrads, static_cast<Real>(kInf)), ToReal(200 / Pi()));
+  EXPECT_EQ(kGradsToRadians, ToReal(Pi() / 200));
   EXPECT_EQ(kHalfPi, static_cast<double>(Pi() / 2));
 }
 

@@ -68,14 +68,14 @@ TEST_F(ValueEntry, ReadNumberSkipsBlanksAcrossLinesAndLeavesTheEndingByte) {
     Real value;
     std::string rest;
   } cases[] = {
-      {"12.5 34\n", 12.5L, " 34\n"},
-      {"\n\n \t\r\n  -3e2  \n", -300.0L, "  \n"},
-      {std::string("\0\x01\x1F 7\tx", 7), 7.0L, "\tx"},  // every control byte but 0x1A is a blank
-      {"5\r6\n", 5.0L, "\r6\n"},
-      {"42", 42.0L, ""},  // a number at the very end of the input
+      {"12.5 34\n", 12.5, " 34\n"},
+      {"\n\n \t\r\n  -3e2  \n", -300.0, "  \n"},
+      {std::string("\0\x01\x1F 7\tx", 7), 7.0, "\tx"},  // every control byte but 0x1A is a blank
+      {"5\r6\n", 5.0, "\r6\n"},
+      {"42", 42.0, ""},  // a number at the very end of the input
       {std::string("12\x1A"
                    "34"),
-       12.0L, ""},
+       12.0, ""},
   };
   for (const auto& c : cases) {
     Start(c.input);
@@ -112,7 +112,7 @@ TEST_F(ValueEntry, ReadNumberLeavesTheInputErrors) {
   };
   for (const auto& c : cases) {
     Start(c.input);
-    EXPECT_EQ(ReadNumber(console()), 0.0L) << c.input;
+    EXPECT_EQ(ReadNumber(console()), 0.0) << c.input;
     EXPECT_EQ(console().Pending(), c.pending) << c.input;
   }
 }
