@@ -86,11 +86,12 @@ constexpr double kExactPowerOfTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6
 constexpr int kSignificandBits = 52;  // stored, the leading 1 of a normal double not counted
 constexpr std::uint64_t kInfinityBits = 0x7FF0000000000000;
 
-// The decimal value digits * 10^scale, plus something below 10^scale when `more`.
+// A decimal value: its `count` significant digits (the first nonzero) as an integer times
+// 10^scale, plus something below 10^scale when `more`.
 struct Decimal {
   std::uint64_t word;  // the first 19 digits, or all of them if fewer, as an integer
   const char* rest;    // '0' to '9': the digits after the first 19
-  std::size_t count;   // of all digits, the first nonzero
+  std::size_t count;
   bool more;
   std::int64_t scale;
 };

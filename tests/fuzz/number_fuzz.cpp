@@ -78,11 +78,18 @@ void CheckValue(std::string_view token) {
   const auto value = static_cast<double>(result.value);
   Check(result.value == static_cast<Real>(value), "the value is not a double");
   Check(std::signbit(value) == reading.negative, "the value has the wrong sign");
-  if (reading.zero) {
-    // A zero of the token's sign whatever its exponent, and nothing for the store to report.
-    Check(value == 0, "a zero mantissa gives a value other than zero");
+  // Straight after the conversion, whose flags the store reads: the value itself, or an overflow
+  // exactly for an infinity.
+  bool overflow = false;
+  try {
     const double stored = polar::Store(result.value);
-    Check(stored == 0 && std::signbit(stored) == reading.negative, "a zero is stored wrongly");
+    Check(stored == value && std::signbit(stored) == std::signbit(value), "the store changes the value");
+  } catch (const polar::EOverflow&) {
+    overflow = true;
+  }
+  Check(overflow == std::isinf(value), "the store refuses a finite value or lets an infinity through");
+  if (reading.zero) {
+    Check(value == 0, "a zero mantissa gives a value other than zero");  // of the token's sign, as checked
     return;
   }
   double nearest = 0;
@@ -94,13 +101,6 @@ void CheckValue(std::string_view token) {
     Check(std::fabs(value) == (reading.scale > 0 ? polar::testing::kDoubleInf : 0.0),
           "an exponent beyond every integer gives neither an infinity nor a zero");
   }
-  bool overflow = false;
-  try {
-    Check(polar::Store(result.value) == value, "the store changes the value");
-  } catch (const polar::EOverflow&) {
-    overflow = true;
-  }
-  Check(overflow == std::isinf(value), "the store refuses a finite value or lets an infinity through");
 }
 
 // Byte by byte, with the outcome asked for on the way: asking changes nothing, and a prefix's

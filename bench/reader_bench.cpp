@@ -1,0 +1,90 @@
+// Speed of the number reader against the C++ and C libraries' own on the same tokens: ParseNumber
+// with the value taken as a double, std::from_chars<double> and strtod.
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "dialog/number_parser.hpp"
+#include "rtl/fpenv.hpp"
+
+namespace {
+
+// Tokens of the kind a surveyor types: coordinates, directions, distances.
+std::vector<std::string> SurveyTokens() {
+  return {"1000",   "5800123.4565", "-0.0125",  "399.9", "4180493.2585", "187.6543", "12.3456", "256.789", "-3e2",
+          "0.0005", "1e-3",         "105.7105", "0",     "100",          "50",       "1100"};
+}
+
+// Random finite doubles written with 17 significant digits, enough to give each back.
+std::vector<std::string> SeventeenDigitTokens() {
+  std::mt19937_64 rng(17);
+  std::vector<std::string> tokens;
+  while (tokens.size() < 1000) {
+    const std::uint64_t bits = rng() & 0x7FFFFFFFFFFFFFFF;
+    double d = 0;
+    std::memcpy(&d, &bits, sizeof d);
+    if (!(d <= 1.7976931348623157e308)) continue;  // no infinity or NaN
+    char text[32];
+    std::snprintf(text, sizeof text, "%.16e", d);
+    tokens.emplace_back(text);
+  }
+  return tokens;
+}
+
+// 40 random significant digits, the point after the first, an exponent within the double range.
+std::vector<std::string> FortyDigitTokens() {
+  std::mt19937_64 rng(40);
+  std::vector<std::string> tokens;
+  for (int i = 0; i < 1000; ++i) {
+    std::string token(1, static_cast<char>('1' + rng() % 9));
+    token += '.';
+    for (int k = 1; k < 40; ++k) token += static_cast<char>('0' + rng() % 10);
+    token += 'e';
+    token += std::to_string(static_cast<int>(rng() % 600) - 300);
+    tokens.push_back(token);
+  }
+  return tokens;
+}
+
+double WithParseNumber(const std::string& token) {
+  return static_cast<double>(polar::ParseNumber(token).value);
+}
+
+double WithFromChars(const std::string& token) {
+  double value = 0;
+  std::from_chars(token.data(), token.data() + token.size(), value);
+  return value;
+}
+
+double WithStrtod(const std::string& token) {
+  return std::strtod(token.c_str(), nullptr);
+}
+
+template <std::vector<std::string> (*kTokens)(), double (*kRead)(const std::string&)>
+void Read(benchmark::State& state) {
+  polar::SetFloatEnvironment();
+  const std::vector<std::string> tokens = kTokens();
+  for (auto _ : state) {
+    for (const std::string& token : tokens) benchmark::DoNotOptimize(kRead(token));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(tokens.size()));
+}
+
+BENCHMARK(Read<SurveyTokens, WithParseNumber>)->Name("Survey/ParseNumber");
+BENCHMARK(Read<SurveyTokens, WithFromChars>)->Name("Survey/from_chars");
+BENCHMARK(Read<SurveyTokens, WithStrtod>)->Name("Survey/strtod");
+BENCHMARK(Read<SeventeenDigitTokens, WithParseNumber>)->Name("Digits17/ParseNumber");
+BENCHMARK(Read<SeventeenDigitTokens, WithFromChars>)->Name("Digits17/from_chars");
+BENCHMARK(Read<SeventeenDigitTokens, WithStrtod>)->Name("Digits17/strtod");
+BENCHMARK(Read<FortyDigitTokens, WithParseNumber>)->Name("Digits40/ParseNumber");
+BENCHMARK(Read<FortyDigitTokens, WithFromChars>)->Name("Digits40/from_chars");
+BENCHMARK(Read<FortyDigitTokens, WithStrtod>)->Name("Digits40/strtod");
+
+}  // namespace
