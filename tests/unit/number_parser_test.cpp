@@ -328,9 +328,11 @@ TEST_F(NumberParserTest, RangeEndsGiveTheirDoubleZeroOrInfinityAndNoOtherFlag) {
     EXPECT_EQ(value, c.value);
     EXPECT_EQ(std::signbit(value), std::signbit(c.value));
     // Widening a subnormal double to the extended format is a denormal operand, as the run allows;
-    // nothing else may raise it.
+    // nothing else may raise it. The software type's construction from a double does arithmetic of
+    // its own in doubles, which may leave the inexact flag, a flag the run never looks at.
     const bool subnormal = std::fpclassify(c.value) == FP_SUBNORMAL;
-    EXPECT_EQ(raised & ~(c.may_raise | (subnormal ? kDenormalFlag : 0U)), 0U);
+    const unsigned widening = (subnormal ? kDenormalFlag : 0U) | (kSoftExtended ? kInexactFlag : 0U);
+    EXPECT_EQ(raised & ~(c.may_raise | widening), 0U);
     if (std::isinf(c.value)) {
       EXPECT_THROW(Store(result.value), EOverflow);
     } else {
@@ -545,8 +547,12 @@ std::string HalfwayToken(std::mt19937_64& rng) {
 }
 
 TEST_F(NumberParserTest, RoundsToTheNearestDoubleAgainstAnExactReference) {
-#ifdef POLAR_SANITIZE
-  constexpr int kSamples = 200000;  // the same mix, fewer: the sanitizers make each one slow
+  // The same mix, fewer where each token is slow: under the sanitizers or an emulator. The reader
+  // does no extended arithmetic, so the software type's build repeats a tenth of the full count.
+#if defined(POLAR_SANITIZE) || defined(POLAR_EMULATED)
+  constexpr int kSamples = 200000;
+#elif POLAR_SOFT_EXTENDED
+  constexpr int kSamples = 1000000;
 #else
   constexpr int kSamples = 10000000;
 #endif
