@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/dialog_text.hpp"
 #include "tests/e2e/run_program.hpp"
+#include "tests/support/dialog_text.hpp"
 
 namespace polar::e2e {
 namespace {

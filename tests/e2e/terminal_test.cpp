@@ -14,8 +14,8 @@
 #include <cstring>
 #include <string>
 
-#include "tests/support/dialog_text.hpp"
 #include "tests/e2e/run_program.hpp"
+#include "tests/support/dialog_text.hpp"
 
 namespace polar::e2e {
 namespace {
