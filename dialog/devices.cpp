@@ -61,4 +61,17 @@ int FileSink::Write(const char* data, std::size_t size) {
   return 0;
 }
 
+std::string_view ModuleName(const char* argv0) {
+  static char path[4096];
+  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  std::string_view name;
+  if (length > 0) {
+    name = {path, static_cast<std::size_t>(length)};
+  } else if (argv0 != nullptr) {
+    name = argv0;
+  }
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
 }  // namespace polar

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 namespace polar {
 
@@ -46,5 +47,9 @@ class FileSink final : public ByteSink {
   int fd_;
   bool terminal_;
 };
+
+// The running program's file name without its directory, as the system gives it; `argv0` where it
+// gives none.
+std::string_view ModuleName(const char* argv0);
 
 }  // namespace polar

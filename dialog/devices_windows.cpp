@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include "dialog/devices.hpp"
-#include "dialog/program.hpp"
 
 namespace polar {
 

@@ -11,7 +11,4 @@ namespace polar {
 // status: 0 after the normal end, 1 after the failure report. The one place an error is caught.
 int RunProgram(Console& console, std::string_view module_name);
 
-// The running program's file name without its directory.
-std::string_view ModuleName(const char* argv0);
-
 }  // namespace polar

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "dialog/devices.hpp"
-#include "dialog/program.hpp"
 
 namespace polar {
 namespace {
