@@ -103,31 +103,30 @@ std::string ModuleName() {
   return OnWindows() ? "polar.exe" : "polar";
 }
 
-PolarCommand::PolarCommand() : memcheck_(UnderMemcheck()) {
+PolarCommand::PolarCommand() : program_(POLAR_BINARY) {
+#ifdef POLAR_EMULATOR
+  launcher_ = POLAR_EMULATOR;  // a program built for another processor
+#endif
   if (OnWindows()) {
-    windows_exe_ = std::getenv("POLAR_E2E_WINDOWS_EXE");
+    program_ = std::getenv("POLAR_E2E_WINDOWS_EXE");
     const char* launcher = std::getenv("POLAR_E2E_LAUNCHER");
     launcher_ = launcher != nullptr ? launcher : "";
-  } else if (memcheck_) {
+  } else if (UnderMemcheck()) {
+    memcheck_ = true;
     const char* dir = std::getenv("TMPDIR");
     log_option_ = std::string("--log-file=") + (dir != nullptr ? dir : "/tmp") + "/polar-memcheck.%p.log";
   }
 }
 
 void PolarCommand::Exec() const {
-  if (!windows_exe_.empty()) {
-    if (!launcher_.empty())
-      ::execl(launcher_.c_str(), launcher_.c_str(), windows_exe_.c_str(), static_cast<char*>(nullptr));
-  } else if (memcheck_) {
+  if (memcheck_) {
     ::execl(POLAR_VALGRIND, "valgrind", "-q", "--error-exitcode=99", "--leak-check=full",
             "--errors-for-leak-kinds=definite,indirect", log_option_.c_str(), POLAR_SHARED_BINARY,
             static_cast<char*>(nullptr));
+  } else if (launcher_.empty()) {
+    ::execl(program_.c_str(), program_.c_str(), static_cast<char*>(nullptr));
   } else {
-#ifdef POLAR_EMULATOR
-    ::execlp(POLAR_EMULATOR, POLAR_EMULATOR, POLAR_BINARY, static_cast<char*>(nullptr));
-#else
-    ::execl(POLAR_BINARY, POLAR_BINARY, static_cast<char*>(nullptr));
-#endif
+    ::execlp(launcher_.c_str(), launcher_.c_str(), program_.c_str(), static_cast<char*>(nullptr));
   }
   ::_exit(127);
 }

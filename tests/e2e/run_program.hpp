@@ -45,7 +45,8 @@ RunResult RunPolar(const std::string& input, Output output = Output::kPipe, Inpu
                    long file_size_limit = kNoLimit);
 
 // How a child process starts the program, worked out before the fork so that the child has only to
-// exec it: the built program or, when POLAR_E2E_MEMCHECK is set, its dynamically linked build under
+// exec it: the built program (through its emulator, in a build for another processor) or, when
+// POLAR_E2E_MEMCHECK is set, its dynamically linked build under
 // memcheck, which then ends with status 99 on any memory error or leak (its log in $TMPDIR); when
 // POLAR_E2E_WINDOWS_EXE names polar.exe, that program started by the launcher POLAR_E2E_LAUNCHER
 // names (wine, see tests/windows/wine-run.in).
@@ -57,10 +58,10 @@ class PolarCommand {
   [[noreturn]] void Exec() const;
 
  private:
-  bool memcheck_;
+  std::string program_;    // the program under test: the built one, or polar.exe
+  std::string launcher_;   // what starts it (an emulator, wine), empty to exec it directly
+  bool memcheck_ = false;  // under memcheck instead, with its dynamically linked build
   std::string log_option_;
-  std::string windows_exe_;  // empty unless the program under test is polar.exe
-  std::string launcher_;
 };
 
 // Whether the program under test is the Windows one. Its failures carry Windows' error numbers, and
