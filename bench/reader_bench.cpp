@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog/number_parser.hpp"
+#include "numtext/number_parser.hpp"
 #include "rtl/fpenv.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dialog/fixed_format.hpp"
+#include "numtext/fixed_format.hpp"
 #include "rtl/fpenv.hpp"
 
 namespace {

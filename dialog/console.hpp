@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "dialog/devices.hpp"
-#include "dialog/text_sink.hpp"
+#include "numtext/text_sink.hpp"
 #include "rtl/errors.hpp"
 
 namespace polar {

@@ -1,6 +1,6 @@
 #include "dialog/result_display.hpp"
 
-#include "dialog/fixed_format.hpp"
+#include "numtext/fixed_format.hpp"
 
 namespace polar {
 

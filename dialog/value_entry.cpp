@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "dialog/number_parser.hpp"
+#include "numtext/number_parser.hpp"
 #include "rtl/errors.hpp"
 #include "rtl/fpenv.hpp"
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes dialog/powers_of_five.hpp: 5^q for q = -342 to 308 as 128-bit significands, truncated,
+"""Writes numtext/powers_of_five.hpp: 5^q for q = -342 to 308 as 128-bit significands, truncated,
 computed with Python's exact integers. The number reader multiplies its first 19 digits by them."""
 import sys
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "dialog/fixed_format.hpp"
+#include "numtext/fixed_format.hpp"
 #include "survey/survey_values.hpp"
 #include "tests/support/memory_devices.hpp"
 #include "tests/support/survey_run.hpp"

@@ -1,4 +1,4 @@
-#include "dialog/number_parser.hpp"
+#include "numtext/number_parser.hpp"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "dialog/fixed_format.hpp"
+#include "numtext/fixed_format.hpp"
 #include "rtl/fpenv.hpp"
 #include "survey/azimuth.hpp"
 #include "survey/orientation.hpp"

@@ -2,7 +2,7 @@
 // Nothing else calls them.
 #pragma once
 
-#include "dialog/text_sink.hpp"
+#include "numtext/text_sink.hpp"
 
 namespace polar::detail {
 

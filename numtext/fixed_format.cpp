@@ -1,4 +1,4 @@
-#include "dialog/fixed_format.hpp"
+#include "numtext/fixed_format.hpp"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "dialog/fixed_format_paths.hpp"
+#include "numtext/fixed_format_paths.hpp"
 #include "rtl/powers_of_ten.hpp"
 #include "rtl/real.hpp"
 

@@ -2,7 +2,7 @@
 // few integers, the place in hexadecimal and an I/O error number in decimal.)
 #pragma once
 
-#include "dialog/text_sink.hpp"
+#include "numtext/text_sink.hpp"
 
 namespace polar {
 

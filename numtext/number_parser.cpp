@@ -1,11 +1,11 @@
-#include "dialog/number_parser.hpp"
+#include "numtext/number_parser.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
 
-#include "dialog/powers_of_five.hpp"
+#include "numtext/powers_of_five.hpp"
 
 namespace polar {
 
