@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "numtext/number_parser.hpp"
+#include "numtext/text_to_double.hpp"
 #include "rtl/fpenv.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "numtext/fixed_format.hpp"
+#include "numtext/double_to_text.hpp"
 #include "rtl/fpenv.hpp"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "dialog/result_display.hpp"
 
-#include "numtext/fixed_format.hpp"
+#include "numtext/double_to_text.hpp"
 
 namespace polar {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "numtext/number_parser.hpp"
+#include "numtext/text_to_double.hpp"
 #include "rtl/errors.hpp"
 #include "rtl/fpenv.hpp"
 

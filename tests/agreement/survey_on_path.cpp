@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "numtext/fixed_format.hpp"
+#include "numtext/double_to_text.hpp"
 #include "survey/survey_values.hpp"
 #include "tests/support/memory_devices.hpp"
 #include "tests/support/survey_run.hpp"

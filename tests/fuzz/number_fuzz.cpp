@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "dialog/console.hpp"
-#include "numtext/number_parser.hpp"
+#include "numtext/text_to_double.hpp"
 #include "dialog/value_entry.hpp"
 #include "rtl/errors.hpp"
 #include "rtl/fpenv.hpp"

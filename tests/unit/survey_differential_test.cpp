@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "numtext/fixed_format.hpp"
+#include "numtext/double_to_text.hpp"
 #include "rtl/fpenv.hpp"
 #include "survey/azimuth.hpp"
 #include "survey/orientation.hpp"

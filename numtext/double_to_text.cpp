@@ -1,4 +1,4 @@
-#include "numtext/fixed_format.hpp"
+#include "numtext/double_to_text.hpp"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string_view>
 
-#include "numtext/fixed_format_paths.hpp"
+#include "numtext/double_to_text_paths.hpp"
 #include "rtl/powers_of_ten.hpp"
 #include "rtl/real.hpp"
 

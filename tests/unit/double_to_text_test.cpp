@@ -1,4 +1,4 @@
-#include "numtext/fixed_format.hpp"
+#include "numtext/double_to_text.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <span>
 #include <string>
 
-#include "numtext/fixed_format_paths.hpp"
+#include "numtext/double_to_text_paths.hpp"
 #include "rtl/fpenv.hpp"
 #include "tests/support/memory_devices.hpp"
 

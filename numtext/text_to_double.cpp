@@ -1,4 +1,4 @@
-#include "numtext/number_parser.hpp"
+#include "numtext/text_to_double.hpp"
 
 #include <algorithm>
 #include <bit>
