@@ -1,7 +1,6 @@
 #include "numtext/double_to_text.hpp"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -10,6 +9,7 @@
 #include <string_view>
 
 #include "numtext/double_to_text_paths.hpp"
+#include "rtl/bits.hpp"
 #include "rtl/powers_of_ten.hpp"
 #include "rtl/real.hpp"
 
@@ -42,19 +42,10 @@ struct DigitString {
   [[nodiscard]] char At(Place place) const { return digit[begin + static_cast<int>(Top() - place)]; }
 };
 
-// Rounds 0 <= x < 2^63 to an integer, ties to even. x + 2^63 lies in [2^63, 2^64), where a unit in
-// the last place of the extended format is exactly 1, so the addition rounds the fraction away in
-// the current rounding mode, which the run keeps at to nearest, ties to even; the subtraction is
-// then exact. Chosen over rintl or nearbyintl for being plain arithmetic under the same rounding
-// mode as every other operation here, with nothing hidden in a library call.
-Real RoundToInteger(Real x) {
-  return (x + kTwoTo63) - kTwoTo63;
-}
-
 // w × 10^17, rounded to the extended format and then to an integer, ties to even; w is below 16,
 // so the result is below 2^61.
 std::uint64_t SeventeenDecimals(Real w) {
-  return static_cast<std::uint64_t>(RoundToInteger(w * kPowerOfTen[17]));
+  return static_cast<std::uint64_t>(NearbyInteger(w * kPowerOfTen[17]));
 }
 
 // Divides m (10 or more) by powers of ten until it lies in [1, 16): with e the exponent of the
@@ -218,19 +209,6 @@ void WriteExponentForm(TextSink& out, bool negative, DigitString digits, int wid
 // 8 × |2r - 2^f| > 10^p. As a half is at most 10^-p / 2 away, that needs 10^p < 2^(55-e), so p
 // is at most 16, s × 10^p is below 2^107 and R at most 2^56.
 
-__extension__ typedef unsigned __int128 Wide;
-
-// 10^0 to 10^16.
-constexpr auto kIntegerPowerOfTen = [] {
-  std::array<std::uint64_t, 17> powers{};
-  std::uint64_t power = 1;
-  for (std::uint64_t& p : powers) {
-    p = power;
-    power *= 10;
-  }
-  return powers;
-}();
-
 // Writes R × 10^-places (places at most 16, R at most 2^56) as WriteFixedLayout does: blanks up to
 // `width`, the sign, the integer digits (a single 0 below 1), the point and `places` digits.
 void WriteRounded(TextSink& out, bool negative, std::uint64_t rounded, int width, Place places) {
@@ -255,12 +233,12 @@ void WriteRounded(TextSink& out, bool negative, std::uint64_t rounded, int width
 // Infinities and NaN, told apart by their bits alone: no arithmetic or ordered comparison touches
 // them, so not even a signalling NaN raises a floating-point flag.
 bool IsNonFinite(std::uint64_t bits) {
-  return (bits & 0x7FF0000000000000u) == 0x7FF0000000000000u;
+  return binary64::ExponentField(bits) == binary64::kInfiniteField;
 }
 
 void WriteNonFinite(TextSink& out, std::uint64_t bits, int width) {
-  const bool nan = (bits & 0x000FFFFFFFFFFFFFu) != 0;
-  const bool negative = (bits >> 63) != 0;
+  const bool nan = (bits & binary64::kFractionMask) != 0;
+  const bool negative = (bits >> binary64::kSignShift) != 0;
   const std::string_view text = nan ? "Nan" : negative ? "-Inf" : "+Inf";
   WriteBlanks(out, Place{width} - static_cast<Place>(text.size()));
   out.Write(text);
@@ -276,7 +254,7 @@ void WriteFixedFromDigitString(TextSink& out, double value, int width, int decim
     WriteNonFinite(out, bits, width);
     return;
   }
-  const bool negative = (bits >> 63) != 0;
+  const bool negative = (bits >> binary64::kSignShift) != 0;
   const double magnitude = std::fabs(value);
   DigitString digits = MakeDigitString(magnitude);
   if (magnitude >= kExponentFormFrom) {
@@ -289,20 +267,21 @@ void WriteFixedFromDigitString(TextSink& out, double value, int width, int decim
 }
 
 bool WriteFixedShortcut(TextSink& out, double value, int width, int decimals) {
+  using namespace binary64;
   const auto bits = std::bit_cast<std::uint64_t>(value);
-  const bool negative = (bits >> 63) != 0;
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const bool negative = (bits >> kSignShift) != 0;
+  const int e = ExponentField(bits) - kExponentBias;  // floor(log2 m) for a normal double
   const Place places = std::max(decimals, 0);
   if (places > 16) return false;
   // Below 2^-58 (zeros and subnormals included) m × 10^17 is below 0.35: the string is empty.
-  if (biased < 1023 - 58) {
+  if (e < -58) {
     WriteRounded(out, negative, 0, width, places);
     return true;
   }
-  if (biased < 1023 - 1 || biased > 1023 + 52) return false;  // 0.5 to below 2^53
-  const int f = 1023 + 52 - biased;
-  const std::uint64_t significand = (bits & 0x000FFFFFFFFFFFFFu) | (std::uint64_t{1} << 52);
-  const Wide scaled = Wide{significand} * kIntegerPowerOfTen[static_cast<std::size_t>(places)];
+  if (e < -1 || e > kFractionBits) return false;  // 0.5 to below 2^53
+  const int f = kFractionBits - e;
+  const std::uint64_t significand = (bits & kFractionMask) | kHiddenBit;
+  const UInt128 scaled = UInt128{significand} * kIntegerPowerOfTen[static_cast<std::size_t>(places)];
   const std::uint64_t twice_rest = (static_cast<std::uint64_t>(scaled) & ((std::uint64_t{1} << f) - 1)) << 1;
   const std::uint64_t twice_half = std::uint64_t{1} << f;
   const std::uint64_t off_half = twice_rest > twice_half ? twice_rest - twice_half : twice_half - twice_rest;

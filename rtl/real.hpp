@@ -16,6 +16,12 @@ namespace boost::multiprecision::backends {
 // for one, comes out as 1, a unit below the nearest value, 1 + 2^-63. For the extended type that difference goes
 // through Boost's 128-bit type instead, where it is exact or lies too far from any halfway point of the extended format
 // for its own rounding to matter, and is rounded once from there.
+//
+// The specialization mends the subtraction only where it is seen before the template is used: a
+// file that included cpp_bin_float.hpp on its own and subtracted extended values would get Boost's
+// faulty body, and the program two definitions of one function. So cpp_bin_float.hpp is included
+// here and nowhere else (scripts/lint fails otherwise); code that needs a Boost float includes this
+// header.
 using ExtendedBackend = cpp_bin_float<64, digit_base_2, void, boost::int16_t, -16382, 16383>;
 using WideBackend = cpp_bin_float<128, digit_base_2, void, boost::int16_t, -16382, 16383>;
 
@@ -85,8 +91,8 @@ constexpr Real MakeReal(std::uint64_t significand, int exponent) {
 
 // The arctangent (principal value), sine and cosine in radians, to the accuracy of the extended
 // format. The x87 library gives its own; the software path evaluates in a 113-bit Boost type and
-// rounds once, so the two may differ in the last bit.
-// Abs, and NearbyInteger: the whole number nearest, ties to even.
+// rounds once, so the two may differ in the last bit. Abs; BinaryExponent, floor(log2 |x|) of
+// x != 0.
 #if POLAR_SOFT_EXTENDED
 Real Atan(const Real& x);
 Real Sin(const Real& x);
@@ -94,8 +100,6 @@ Real Cos(const Real& x);
 inline Real Abs(const Real& x) {
   return abs(x);
 }
-Real NearbyInteger(const Real& x);
-// The binary exponent of x != 0: floor(log2 |x|).
 inline int BinaryExponent(const Real& x) {
   int exponent = 0;
   frexp(x, &exponent);  // x = f 2^exponent with 1/2 <= |f| < 1
@@ -113,9 +117,6 @@ inline Real Cos(Real x) {
 }
 inline Real Abs(Real x) {
   return fabsl(x);
-}
-inline Real NearbyInteger(Real x) {
-  return nearbyintl(x);
 }
 inline int BinaryExponent(Real x) {
   return ilogbl(x);
@@ -139,6 +140,34 @@ inline constexpr double kHalfPi = 0x1.921fb54442d18p+0;
 
 // 2^63: from here on every extended value is a whole number.
 POLAR_REAL_CONSTANT Real kTwoTo63 = MakeReal(0x8000000000000000, 63);
+
+// The whole number nearest to x, ties to even; a zero, an infinity or a NaN as it is. From 2^63
+// on every extended value is whole. Below it |x| + 2^63 lies in [2^63, 2^64), where a unit in the
+// last place is exactly 1, so the addition rounds the fraction away in the current rounding mode,
+// which the run keeps at to nearest, ties to even (SetFloatEnvironment), and the subtraction is
+// exact. Plain arithmetic under the rounding mode of every other operation, the same on both paths:
+// nothing hidden in a library call (Boost's nearbyint rounds ties away from zero).
+inline Real NearbyInteger(const Real& x) {
+  const Real magnitude = Abs(x);
+  if (!(magnitude < kTwoTo63) || magnitude == 0) return x;
+  const Real whole = (magnitude + kTwoTo63) - kTwoTo63;
+  return x < 0 ? Real(-whole) : whole;
+}
+
+// a + b rounded, and the part of the exact sum that the rounding lost: a + b = sum + error
+// exactly, whatever the magnitudes and their order (the two-sum: six operations, no branch), as
+// long as nothing overflows.
+struct RoundedSum {
+  Real sum;
+  Real error;
+};
+
+inline RoundedSum TwoSum(const Real& a, const Real& b) {
+  const Real sum = a + b;
+  const Real b_part = sum - a;
+  const Real error = (a - (sum - b_part)) + (b - b_part);
+  return {sum, error};
+}
 
 // Angles in grads: a quarter, half and full turn, exact.
 POLAR_REAL_CONSTANT Real kQuarterTurn = 100;

@@ -34,13 +34,9 @@ double OrientationConstant(double azimuth, double direction) {
 }
 
 void SolveNewPoint(double oA, double oB, double rP, double d, double Xs, double Ys, double& o, double& XP, double& YP) {
-  // D = oB - oA as an extended value and the part the rounding lost (the two-sum; both exact, since
-  // the extended range holds every difference of doubles).
-  const Real a = oB;
-  const Real b = -static_cast<Real>(oA);
-  const Real diff = a + b;
-  const Real b_part = diff - a;
-  const Real error = (a - (diff - b_part)) + (b - b_part);
+  // D = oB - oA as an extended value and the part the rounding lost (both exact, since the extended
+  // range holds every difference of doubles).
+  const auto [diff, error] = TwoSum(oB, -static_cast<Real>(oA));
 
   const bool within_half_turn =
       Abs(diff) < kHalfTurn || (diff == kHalfTurn && error <= 0) || (diff == -kHalfTurn && error >= 0);
