@@ -1,10 +1,12 @@
-// The number syntax of the input and its conversion to the nearest double.
+// The number syntax of the input, scanned byte by byte in pieces of any size; the value goes to
+// the nearest double through numtext/decimal_to_double.hpp.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "numtext/decimal_to_double.hpp"
 #include "rtl/real.hpp"
 
 namespace polar {
@@ -39,8 +41,6 @@ class NumberScanner {
   // lies on the same side of every such point as the whole value, and the digits after them only
   // matter as "zero or not" (they can only lift a value that the kept digits put on a point).
   static constexpr std::size_t kMaxDigits = 768;
-  // The first 19 significant digits fit 64 bits whatever they are.
-  static constexpr std::size_t kWordDigits = 19;
 
   void Feed(std::string_view bytes);
   void Feed(unsigned char c) { Feed(std::string_view(reinterpret_cast<const char*>(&c), 1)); }
@@ -77,7 +77,8 @@ class NumberScanner {
   // beyond any token that can be typed, where every value is out of range anyway.
   std::int64_t shift_ = 0;
   std::int64_t exponent_ = 0;  // the exponent's magnitude
-  // The kept digits after the first 19, the first kept_ - 19 of them; the rest are never read.
+  // The kept digits after the first 19 (kWordDigits), the first kept_ - 19 of them; the rest are
+  // never read.
   char digits_[kMaxDigits - kWordDigits];
 };
 
