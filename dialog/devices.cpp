@@ -5,6 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+
+#include "rtl/errors.hpp"
+
+// The linker's symbol for the first byte of the loaded executable image.
+extern "C" const char __executable_start;  // NOLINT(bugprone-reserved-identifier)
 
 namespace polar {
 
@@ -72,6 +78,11 @@ std::string_view ModuleName(const char* argv0) {
   }
   const std::size_t slash = name.rfind('/');
   return slash == std::string_view::npos ? name : name.substr(slash + 1);
+}
+
+std::uint32_t ImageOffset(const void* address) {
+  const auto start = reinterpret_cast<std::uintptr_t>(&__executable_start);
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) - start);
 }
 
 }  // namespace polar

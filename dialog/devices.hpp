@@ -1,4 +1,6 @@
-// The byte devices behind the console: the process's standard handles, or memory in tests.
+// The byte devices behind the console: the process's standard handles, or memory in tests; and
+// what the program knows of its platform: its file name here, where its image starts (ImageOffset,
+// declared with the errors it places).
 #pragma once
 
 #include <cstddef>

@@ -1,8 +1,15 @@
-// The byte devices on Windows: the standard handles through ReadFile and WriteFile, and the running
-// program's file name. The only place of the Windows program that calls the Windows API.
+// The byte devices on Windows: the standard handles through ReadFile and WriteFile, the running
+// program's file name, and where its image starts. The only place of the Windows program that
+// calls the Windows API.
 #include <windows.h>
 
+#include <cstdint>
+
 #include "dialog/devices.hpp"
+#include "rtl/errors.hpp"
+
+// The linker's symbol for the image base, where the loaded executable's headers begin.
+extern "C" const char __ImageBase;  // NOLINT(bugprone-reserved-identifier)
 
 namespace polar {
 
@@ -61,6 +68,11 @@ std::string_view ModuleName(const char* argv0) {
   if (length > 0 && length < sizeof path) name = {path, length};
   const std::size_t separator = name.find_last_of("\\/");
   return separator == std::string_view::npos ? name : name.substr(separator + 1);
+}
+
+std::uint32_t ImageOffset(const void* address) {
+  const auto start = reinterpret_cast<std::uintptr_t>(&__ImageBase);
+  return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(address) - start);
 }
 
 }  // namespace polar

@@ -3,14 +3,6 @@
 #include <cerrno>
 #include <cstring>
 
-// The linker's symbol for the first byte of the loaded executable image: the image base, where
-// its headers begin, on Windows.
-#ifdef _WIN32
-extern "C" const char __ImageBase;  // NOLINT(bugprone-reserved-identifier)
-#else
-extern "C" const char __executable_start;  // NOLINT(bugprone-reserved-identifier)
-#endif
-
 namespace polar {
 
 Exception::Exception(std::string_view message, std::uint32_t place) : place_(place) {
@@ -103,16 +95,6 @@ std::string_view IoResult::Message(char (&buffer)[32]) const {
 EInOutError::EInOutError(IoResult result, std::uint32_t place) : Exception({}, place), code_(result.Code()) {
   char buffer[32];
   SetMessage(result.Message(buffer));
-}
-
-std::uint32_t ImageOffset(const void* address) {
-#ifdef _WIN32
-  const char& image_start = __ImageBase;
-#else
-  const char& image_start = __executable_start;
-#endif
-  const auto offset = reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(&image_start);
-  return static_cast<std::uint32_t>(offset);
 }
 
 }  // namespace polar

@@ -108,6 +108,8 @@ class EOverflow : public EMathError {
 };
 
 // The offset of a code address into the loaded program image, as the failure report shows it.
+// Where the image starts is the platform's knowledge: each platform's device layer defines this
+// (dialog/devices.cpp, dialog/devices_windows.cpp).
 std::uint32_t ImageOffset(const void* address);
 
 }  // namespace polar
