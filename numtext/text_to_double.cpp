@@ -54,8 +54,7 @@ bool AllDigits(std::uint64_t v) {
 
 }  // namespace
 
-const char* NumberScanner::TakeDigits(const char* p, const char* end) {
-  const bool fraction = state_ == State::kFraction;
+const char* NumberScanner::TakeDigits(const char* p, const char* end, bool fraction) {
   if (kept_ == 0 && *p == '0') {
     // Leading zeros: only a fraction's scale moves.
     const char* z = p;
@@ -117,10 +116,11 @@ const char* NumberScanner::TakeExponentDigits(const char* p, const char* end) {
   return p;
 }
 
-// Each part of the syntax is a case, entered at the state the last piece ended in: it takes its
-// bytes and names the part that follows, whose case the loop enters next, or falls through to it
-// where the part it takes is optional and absent. The piece ends in any part (the loop ends), or
-// at a byte that no part allows (the token is rejected there).
+// The parts of the syntax one after the other, in the order they stand in a token; the piece is
+// entered at the state the last one ended in. Each part runs to the end of the piece (return), or
+// hands over to the part that follows by falling through, or rejects the byte it stopped at
+// (break). The integer digits hand an exponent letter to the fraction's case untouched, where no
+// fraction digit can come first: every case works alike for every state that reaches it.
 void NumberScanner::Feed(std::string_view bytes) {
   const char* const begin = bytes.data();
   const char* const end = begin + bytes.size();
@@ -128,63 +128,57 @@ void NumberScanner::Feed(std::string_view bytes) {
   length_ = bytes.size() > std::numeric_limits<std::size_t>::max() - length_ ? std::numeric_limits<std::size_t>::max()
                                                                              : length_ + bytes.size();
   const char* p = begin;
-  while (p != end) {
-    switch (state_) {
-      case State::kRejected: return;
-      case State::kStart:
-        if (IsSign(*p)) {
-          negative_ = *p == '-';
-          state_ = State::kSign;
-          ++p;
-          continue;
-        }
-        [[fallthrough]];
-      case State::kSign:
-      case State::kInteger:
-        if (IsDigit(*p)) {
-          state_ = State::kInteger;
-          p = TakeDigits(p, end);
-          continue;
-        }
-        if (*p == '.' || IsExponentLetter(*p)) {
-          state_ = *p == '.' ? State::kFraction : State::kExponentLetter;
-          ++p;
-          continue;
-        }
+  if (p == end) return;
+  switch (state_) {
+    case State::kRejected: return;
+    case State::kStart:
+      if (IsSign(*p)) {
+        negative_ = *p == '-';
+        state_ = State::kSign;
+        if (++p == end) return;
+      }
+      [[fallthrough]];
+    case State::kSign:
+    case State::kInteger:
+      if (IsDigit(*p)) {
+        state_ = State::kInteger;
+        p = TakeDigits(p, end, false);
+        if (p == end) return;
+      }
+      if (*p == '.') {
+        state_ = State::kFraction;
+        if (++p == end) return;
+      } else if (!IsExponentLetter(*p)) {
         break;
-      case State::kFraction:
-        if (IsDigit(*p)) {
-          p = TakeDigits(p, end);
-          continue;
-        }
-        if (IsExponentLetter(*p)) {
-          state_ = State::kExponentLetter;
-          ++p;
-          continue;
-        }
-        break;
-      case State::kExponentLetter:
-        if (IsSign(*p)) {
-          exponent_negative_ = *p == '-';
-          state_ = State::kExponentSign;
-          ++p;
-          continue;
-        }
-        [[fallthrough]];
-      case State::kExponentSign:
-      case State::kExponentDigits:
-        if (IsDigit(*p)) {
-          state_ = State::kExponentDigits;
-          p = TakeExponentDigits(p, end);
-          continue;
-        }
-        break;
-    }
-    state_ = State::kRejected;
-    error_ = NumberError::kUnexpectedByte;
-    error_position_ = base + static_cast<std::size_t>(p - begin);
-    return;
+      }
+      [[fallthrough]];
+    case State::kFraction:
+      if (IsDigit(*p)) {
+        p = TakeDigits(p, end, true);
+        if (p == end) return;
+      }
+      if (!IsExponentLetter(*p)) break;
+      state_ = State::kExponentLetter;
+      if (++p == end) return;
+      [[fallthrough]];
+    case State::kExponentLetter:
+      if (IsSign(*p)) {
+        exponent_negative_ = *p == '-';
+        state_ = State::kExponentSign;
+        if (++p == end) return;
+      }
+      [[fallthrough]];
+    case State::kExponentSign:
+    case State::kExponentDigits:
+      if (!IsDigit(*p)) break;
+      state_ = State::kExponentDigits;
+      p = TakeExponentDigits(p, end);
+      if (p == end) return;
+      break;
   }
+  state_ = State::kRejected;
+  error_ = NumberError::kUnexpectedByte;
+  error_position_ = base + static_cast<std::size_t>(p - begin);
 }
 
 NumberResult NumberScanner::Finish() const {

@@ -60,7 +60,8 @@ class NumberScanner {
     kRejected,        // the token is invalid; error_ and error_position_ say why
   };
 
-  const char* TakeDigits(const char* p, const char* end);
+  // The digits from p on, of the integer part or of the fraction.
+  const char* TakeDigits(const char* p, const char* end, bool fraction);
   const char* TakeExponentDigits(const char* p, const char* end);
 
   State state_ = State::kStart;
