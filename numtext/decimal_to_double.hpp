@@ -57,7 +57,7 @@ inline double NearestDouble(const Decimal& d) {
   const std::size_t n = std::min(d.count, kWordDigits);
   bool cut = d.more;
   for (std::size_t k = 0; k + n < d.count && !cut; ++k) cut = d.rest[k] != '0';
-  // From -342 (-324 with 19 digits) to 308.
+  // From -342 (a leading digit at 10^-324 with 18 digits after it) to 308.
   const int q = static_cast<int>(d.scale + static_cast<std::int64_t>(d.count - n));
 
   // Both w and 10^|q| exact in a double: one correctly rounded operation.
