@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "dialog/console.hpp"
-#include "numtext/text_to_double.hpp"
 #include "dialog/value_entry.hpp"
+#include "numtext/text_to_double.hpp"
 #include "rtl/errors.hpp"
 #include "rtl/fpenv.hpp"
 #include "tests/support/exact_decimal.hpp"
