@@ -2,7 +2,8 @@
 # Whole runs of the release binary against the floor for this job (bench/floor.c: read the eleven
 # lines, write the same 613 bytes, statically linked): instructions per run under callgrind, which
 # is repeatable on a noisy machine, and wall time over interleaved hyperfine rounds.
-# Usage: bench/whole_run.sh [rounds]     (run from anywhere; builds into build-bench/)
+# Usage: bench/whole_run.sh [rounds]     (run from anywhere; builds with the release preset, into
+# build/release/)
 # hyperfine runs both without a shell, through bench/with_input.c, which costs both the same.
 #
 # Standard output goes to a regular file, as when a surveyor redirects a run: polar then holds its
@@ -14,11 +15,11 @@ cd "$(dirname "$0")/.."
 rounds=${1:-5}
 scripts/deps valgrind hyperfine libbenchmark-dev
 
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DPOLAR_TESTS=OFF -DPOLAR_BENCHMARKS=ON >/dev/null
-cmake --build build-bench >/dev/null
-polar=build-bench/polar
-floor=build-bench/bench/polar_floor
-with_input=build-bench/bench/with_input
+cmake --preset release >/dev/null
+cmake --build --preset release --target polar polar_floor with_input >/dev/null
+polar=build/release/polar
+floor=build/release/bench/polar_floor
+with_input=build/release/bench/with_input
 input=$(mktemp)
 output=$(mktemp)
 trap 'rm -f "$input" "$input".csv "$output"' EXIT

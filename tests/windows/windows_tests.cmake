@@ -5,11 +5,8 @@
 # Included by tests/CMakeLists.txt before the test programs are defined, so that they take the
 # emulator.
 
-# GoogleTest from Debian's libgtest-dev sources; they define GTest::gtest and GTest::gtest_main.
-set(POLAR_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, built with the cross compiler")
-set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-add_subdirectory(${POLAR_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+# GoogleTest from Debian's sources, built with the cross compiler.
+include(${PROJECT_SOURCE_DIR}/cmake/googletest_from_source.cmake)
 
 # Every test program is static, as polar.exe is: no DLL of the toolchain to find at run time.
 string(APPEND CMAKE_EXE_LINKER_FLAGS " -static")
