@@ -3,25 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/run_program.hpp"
 #include "tests/support/dialog_text.hpp"
+#include "tests/support/expect_report.hpp"
 
 namespace polar::e2e {
 namespace {
 
-// The whole failure report for an error of `class_name` with `message`, taking the place from the
-// actual report once it is shown to be eight upper-case hexadecimal digits.
-void ExpectReport(const std::string& err, const std::string& class_name, const std::string& message) {
-  const std::regex first_line("Exception [A-Za-z]+ in module [a-z.]+ at ([0-9A-F]{8})\\.\r\n.*", std::regex::extended);
-  std::smatch match;
-  ASSERT_TRUE(std::regex_match(err, match, first_line)) << err;
-  EXPECT_EQ(err, "Exception " + class_name + " in module " + ModuleName() + " at " + match[1].str() + ".\r\n" +
-                     message + ".\r\n\r\n");
-}
+using testing::CompleteRun;
+using testing::DialogThroughPrompt;
+using testing::ExpectReport;
+using testing::kExampleInput;
+using testing::Line;
 
 const std::string kExampleOutput = CompleteRun("X = 1000.000m", "Y = 1100.000m");
 
@@ -193,7 +189,7 @@ TEST_P(FailingRun, StopsWithTheWholeReportAndStatusOne) {
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, c.out);
-  ExpectReport(run.err, c.class_name, message);
+  ExpectReport(run.err, c.class_name, message, ModuleName());
 }
 
 const std::string kTenValues = "1000\n1000\n1100\n1100\n0\n900\n1100\n100\n50\n100\n";

@@ -24,8 +24,8 @@ void Check(bool condition, const char* what) {
 
 // Whether `out` is a prefix of some complete run's output, whatever its two result numbers.
 bool FollowsTheDialog(const std::string& out) {
-  using polar::e2e::Line;
-  std::string head = polar::e2e::DialogThroughPrompt(10);
+  using polar::testing::Line;
+  std::string head = polar::testing::DialogThroughPrompt(10);
   for (int i = 0; i < 5; ++i) head += Line();
   head += Line("Wspolrzedne szukanego punktu:");
   const std::size_t common = std::min(out.size(), head.size());
