@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <string>
 #include <string_view>
 
 #ifdef _WIN32
@@ -26,7 +27,7 @@ struct OsError {
   std::string_view message;
 };
 
-// Operating system errors with the code and message each is reported with.
+// Every system error that takes a code of the table, and beside them some that keep their own.
 constexpr OsError kOsErrors[] = {
 #ifdef _WIN32
     // Windows' numbers, as GetLastError gives them.
@@ -46,6 +47,8 @@ constexpr OsError kOsErrors[] = {
 #else
     {ENOENT, 2, "File not found"},
     {EMFILE, 4, "Too many open files"},
+    // The system's table of open files is full, not the process's: no match in the table.
+    {ENFILE, 23, "I/O error 23"},
     {EACCES, 5, "File access denied"},
     {EPERM, 5, "File access denied"},
     {ENOSPC, 101, "Disk full"},
@@ -69,6 +72,25 @@ TEST(InputOutputCheck, OperatingSystemErrorsGetTheirCodeAndMessage) {
       EXPECT_EQ(error.Code(), c.code) << c.errnum;
       EXPECT_EQ(error.Message(), c.message) << c.errnum;
     }
+  }
+}
+
+// Every error the list above does not name keeps its own number, as "I/O error N": a match added
+// to the table by mistake shows here.
+TEST(InputOutputCheck, EveryOtherOperatingSystemErrorKeepsItsOwnNumber) {
+#ifdef _WIN32
+  constexpr int kLast = 16000;  // past every system error code Windows defines
+#else
+  constexpr int kLast = 4095;  // past every errno value
+#endif
+  for (int errnum = 1; errnum <= kLast; ++errnum) {
+    bool listed = false;
+    for (const auto& c : kOsErrors) listed = listed || c.errnum == errnum;
+    if (listed) continue;
+    const IoResult result = IoResult::OfOsError(errnum);
+    char buffer[32];
+    EXPECT_EQ(result.Code(), errnum);
+    EXPECT_EQ(result.Message(buffer), "I/O error " + std::to_string(errnum));
   }
 }
 
