@@ -2,25 +2,17 @@
 // three well-formed report lines, and standard output always follows the dialog's structure.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <regex>
 #include <string>
 
 #include "dialog/program.hpp"
+#include "tests/fuzz/fuzz_check.hpp"
 #include "tests/support/dialog_text.hpp"
 #include "tests/support/memory_devices.hpp"
 
 namespace {
 
-// Aborts, so that libFuzzer keeps the input, and says which expectation failed.
-void Check(bool condition, const char* what) {
-  if (condition) return;
-  std::fputs("dialog_fuzz: ", stderr);
-  std::fputs(what, stderr);
-  std::fputs("\n", stderr);
-  std::abort();
-}
+using polar::testing::Check;
 
 // Whether `out` is a prefix of some complete run's output, whatever its two result numbers.
 bool FollowsTheDialog(const std::string& out) {
