@@ -103,12 +103,16 @@ std::string ModuleName() {
   return OnWindows() ? "polar.exe" : "polar";
 }
 
-PolarCommand::PolarCommand() : program_(POLAR_BINARY) {
+std::string ProgramFile() {
+  if (OnWindows()) return std::getenv("POLAR_E2E_WINDOWS_EXE");
+  return UnderMemcheck() ? POLAR_SHARED_BINARY : POLAR_BINARY;
+}
+
+PolarCommand::PolarCommand() : program_(ProgramFile()) {
 #ifdef POLAR_EMULATOR
   launcher_ = POLAR_EMULATOR;  // a program built for another processor
 #endif
   if (OnWindows()) {
-    program_ = std::getenv("POLAR_E2E_WINDOWS_EXE");
     const char* launcher = std::getenv("POLAR_E2E_LAUNCHER");
     launcher_ = launcher != nullptr ? launcher : "";
   } else if (UnderMemcheck()) {
@@ -121,7 +125,7 @@ PolarCommand::PolarCommand() : program_(POLAR_BINARY) {
 void PolarCommand::Exec() const {
   if (memcheck_) {
     ::execl(POLAR_VALGRIND, "valgrind", "-q", "--error-exitcode=99", "--leak-check=full",
-            "--errors-for-leak-kinds=definite,indirect", log_option_.c_str(), POLAR_SHARED_BINARY,
+            "--errors-for-leak-kinds=definite,indirect", log_option_.c_str(), program_.c_str(),
             static_cast<char*>(nullptr));
   } else if (launcher_.empty()) {
     ::execl(program_.c_str(), program_.c_str(), static_cast<char*>(nullptr));
