@@ -360,6 +360,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Output::kPipe, Input::kFile, DialogThroughPrompt(10) + Line() + Line() + Line() + Line() + Line(),
                     "EOverflow", "Floating point overflow"},
         FailureCase{"StdoutFullDevice", kTenValues, Output::kFullDevice, Input::kFile, "", "EInOutError", "Disk full"},
+        // A character device that is no terminal is written to line by line all the same: the first
+        // prompt fails before anything is read, and the end of input is never reached.
+        FailureCase{"StdoutFullDeviceAndNoInput", "", Output::kFullDevice, Input::kFile, "", "EInOutError",
+                    "Disk full"},
         FailureCase{"StdoutClosedPipe", kTenValues, Output::kClosedPipe, Input::kFile, "", "EInOutError",
                     "I/O error 32"},
         FailureCase{"StdoutNotOpen", kTenValues, Output::kClosedFd, Input::kFile, "", "EInOutError", "I/O error 9"},
