@@ -127,7 +127,6 @@ TEST(CompleteRun, WorkedSurveys) {
 }
 
 TEST(CompleteRun, StationValueWithZeroDistanceComesBackExactly) {
-  if (UnderMemcheck()) GTEST_SKIP() << "the digit string of 5800123.4565 needs the extended format";
   const RunResult run = RunPolar("1000\n5800123.4565\n1100\n1100\n0\n900\n1100\n100\n50\n0\n\n");
   EXPECT_EQ(run.out, CompleteRun("X = 1000.000m", "Y = 5800123.457m"));
   EXPECT_EQ(run.status, 0);
