@@ -228,8 +228,8 @@ class ProgramFunctions {
 
 // The place a report gives is the offset of the failing statement into the loaded image, whatever
 // address the image was loaded at: added to the image start the file's headers give, it lies in
-// the function that holds the statement. A failure at the first value is raised in PromptValue (its check after the
-// read, or its store), which may have a cold part of its own.
+// the function that holds the statement. A failure at the first value is raised in PromptValue (by
+// its check after the read, or by its store), which may have a cold part of its own.
 TEST(FailureReport, ThePlaceLiesInTheFunctionThatFailed) {
   if (std::string_view(POLAR_NM).empty()) GTEST_SKIP() << "no nm to read the program's symbols with";
   const std::optional<std::uint64_t> image_start = ImageStart(ProgramFile());
