@@ -217,7 +217,8 @@ class ProgramFunctions {
     for (std::string f; fields >> f;) field.push_back(f);
     if (field.size() != 3 && field.size() != 4) return;
     const std::string& type = field[field.size() - 2];
-    if (type != "T" && type != "t") return;
+    // Code, global or local, or weak: an inline function that a build kept out of line.
+    if (type != "T" && type != "t" && type != "W" && type != "w") return;
     const std::uint64_t size = field.size() == 4 ? std::stoull(field[1], nullptr, 16) : 0;
     functions_.push_back({std::stoull(field[0], nullptr, 16), size, field.back()});
   }
@@ -229,27 +230,31 @@ class ProgramFunctions {
 // The place a report gives is the offset of the failing statement into the loaded image, whatever
 // address the image was loaded at: added to the image start the file's headers give, it lies in
 // the function that holds the statement. A failure at the first value is raised in PromptValue (by
-// its check after the read, or by its store), which may have a cold part of its own.
+// its check after the read, or by its store), which may have a cold part of its own; the check is
+// inline, and a build that keeps it out of line places the failure in CheckInOut itself.
 TEST(FailureReport, ThePlaceLiesInTheFunctionThatFailed) {
   if (std::string_view(POLAR_NM).empty()) GTEST_SKIP() << "no nm to read the program's symbols with";
   const std::optional<std::uint64_t> image_start = ImageStart(ProgramFile());
   if (!image_start) GTEST_SKIP() << ProgramFile() << " is neither a 64-bit ELF file nor a PE file";
   const ProgramFunctions functions(ProgramFile());
   if (!functions.Failed().empty()) GTEST_SKIP() << functions.Failed();
+  constexpr std::string_view kPromptValue = "_ZN5polar11PromptValue";
+  constexpr std::string_view kCheckInOut = "_ZN5polar10CheckInOut";
   const struct {
     const char* input;
     const char* class_name;
     const char* message;
+    std::string_view out_of_line;  // the inline function it may lie in instead
   } cases[] = {
-      {"abc\n", "EInOutError", "Invalid numeric input"},
-      {"1e309\n", "EOverflow", "Floating point overflow"},
+      {"abc\n", "EInOutError", "Invalid numeric input", kCheckInOut},
+      {"1e309\n", "EOverflow", "Floating point overflow", kPromptValue},
   };
   for (const auto& c : cases) {
     const RunResult run = RunPolar(c.input);
     const std::optional<std::uint32_t> place = ExpectReport(run.err, c.class_name, c.message, ModuleName());
     if (!place) continue;
     const std::string function = functions.At(*image_start + *place);
-    EXPECT_EQ(function.rfind("_ZN5polar11PromptValue", 0), 0U)
+    EXPECT_TRUE(function.starts_with(kPromptValue) || function.starts_with(c.out_of_line))
         << c.class_name << " at " << std::hex << *place << ": in \"" << function << "\"";
   }
 }
