@@ -10,7 +10,7 @@ namespace {
 
 void WholeDialogInMemory(benchmark::State& state) {
   for (auto _ : state) {
-    polar::testing::MemoryConsole d(polar::e2e::kExampleInput);
+    polar::testing::MemoryConsole d(polar::testing::kExampleInput);
     benchmark::DoNotOptimize(polar::RunProgram(d.console, "polar"));
   }
 }

@@ -1,27 +1,32 @@
 // The built program, run with bytes on its standard input: exact standard output, standard error
 // and exit status.
+#include <elf.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/e2e/run_program.hpp"
 #include "tests/support/dialog_text.hpp"
+#include "tests/support/expect_report.hpp"
 
 namespace polar::e2e {
 namespace {
 
-// The whole failure report for an error of `class_name` with `message`, taking the place from the
-// actual report once it is shown to be eight upper-case hexadecimal digits.
-void ExpectReport(const std::string& err, const std::string& class_name, const std::string& message) {
-  const std::regex first_line("Exception [A-Za-z]+ in module [a-z.]+ at ([0-9A-F]{8})\\.\r\n.*", std::regex::extended);
-  std::smatch match;
-  ASSERT_TRUE(std::regex_match(err, match, first_line)) << err;
-  EXPECT_EQ(err, "Exception " + class_name + " in module " + ModuleName() + " at " + match[1].str() + ".\r\n" +
-                     message + ".\r\n\r\n");
-}
+using testing::CompleteRun;
+using testing::DialogThroughPrompt;
+using testing::ExpectReport;
+using testing::kExampleInput;
+using testing::Line;
 
 const std::string kExampleOutput = CompleteRun("X = 1000.000m", "Y = 1100.000m");
 
@@ -122,10 +127,136 @@ TEST(CompleteRun, WorkedSurveys) {
 }
 
 TEST(CompleteRun, StationValueWithZeroDistanceComesBackExactly) {
-  if (UnderMemcheck()) GTEST_SKIP() << "the digit string of 5800123.4565 needs the extended format";
   const RunResult run = RunPolar("1000\n5800123.4565\n1100\n1100\n0\n900\n1100\n100\n50\n0\n\n");
   EXPECT_EQ(run.out, CompleteRun("X = 1000.000m", "Y = 5800123.457m"));
   EXPECT_EQ(run.status, 0);
+}
+
+// Where the image of the program `file` starts once loaded, by the file's own headers and before
+// any relocation: for ELF the first loaded segment, less its place in the file (0 for a
+// position-independent program); for PE its ImageBase. Nothing for another kind of file.
+std::optional<std::uint64_t> ImageStart(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const auto read = [&bytes](std::size_t at, auto value) -> std::optional<decltype(value)> {
+    if (at > bytes.size() || bytes.size() - at < sizeof value) return std::nullopt;
+    std::memcpy(&value, bytes.data() + at, sizeof value);
+    return value;
+  };
+  if (bytes.starts_with("\x7F"
+                        "ELF")) {
+    const auto header = read(0, Elf64_Ehdr{});
+    if (!header || header->e_ident[EI_CLASS] != ELFCLASS64) return std::nullopt;
+    std::optional<std::uint64_t> start;
+    for (std::size_t i = 0; i < header->e_phnum; ++i) {
+      const auto segment = read(header->e_phoff + i * header->e_phentsize, Elf64_Phdr{});
+      if (!segment) return std::nullopt;
+      if (segment->p_type == PT_LOAD && (!start || segment->p_vaddr - segment->p_offset < *start)) {
+        start = segment->p_vaddr - segment->p_offset;
+      }
+    }
+    return start;
+  }
+  if (bytes.starts_with("MZ")) {
+    const auto pe = read(0x3C, std::uint32_t{});  // where the PE signature is
+    if (!pe || bytes.compare(*pe, 4, std::string("PE\0\0", 4)) != 0) return std::nullopt;
+    const std::size_t optional_header = *pe + 4 + 20;
+    const auto magic = read(optional_header, std::uint16_t{});
+    if (magic == 0x20B) return read(optional_header + 24, std::uint64_t{});  // PE32+
+    if (magic == 0x10B) {
+      if (const auto base = read(optional_header + 28, std::uint32_t{})) return *base;
+    }
+  }
+  return std::nullopt;
+}
+
+// The functions of a program file as nm lists them, at their addresses before any relocation.
+class ProgramFunctions {
+ public:
+  // Reads them; Failed() tells why when it cannot.
+  explicit ProgramFunctions(const std::string& file) {
+    const std::string command = std::string(POLAR_NM) + " --defined-only -S '" + file + "' 2>&1";
+    FILE* const pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+      failure_ = "cannot start " + command;
+      return;
+    }
+    std::string listing;
+    char buffer[4096];
+    for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) listing.append(buffer, count);
+    const int status = ::pclose(pipe);
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) Add(line);
+    if (status != 0 || functions_.empty()) failure_ = command + " lists no functions: " + listing.substr(0, 400);
+  }
+
+  [[nodiscard]] const std::string& Failed() const { return failure_; }
+
+  // The function whose code holds the byte at `address`, or "" if none does.
+  [[nodiscard]] std::string At(std::uint64_t address) const {
+    const Function* found = nullptr;
+    for (const Function& f : functions_) {
+      if (f.address <= address && (found == nullptr || f.address > found->address)) found = &f;
+    }
+    // Where nm gives sizes (ELF, not PE) the function must also reach that far.
+    if (found == nullptr || (found->size != 0 && address >= found->address + found->size)) return "";
+    return found->name;
+  }
+
+ private:
+  struct Function {
+    std::uint64_t address;
+    std::uint64_t size;  // 0 where unknown
+    std::string name;
+  };
+
+  // One line: the address, the size where known, the type letter and the name.
+  void Add(const std::string& line) {
+    std::istringstream fields(line);
+    std::vector<std::string> field;
+    for (std::string f; fields >> f;) field.push_back(f);
+    if (field.size() != 3 && field.size() != 4) return;
+    const std::string& type = field[field.size() - 2];
+    // Code, global or local, or weak: an inline function that a build kept out of line.
+    if (type != "T" && type != "t" && type != "W" && type != "w") return;
+    const std::uint64_t size = field.size() == 4 ? std::stoull(field[1], nullptr, 16) : 0;
+    functions_.push_back({std::stoull(field[0], nullptr, 16), size, field.back()});
+  }
+
+  std::vector<Function> functions_;
+  std::string failure_;
+};
+
+// The place a report gives is the offset of the failing statement into the loaded image, whatever
+// address the image was loaded at: added to the image start the file's headers give, it lies in
+// the function that holds the statement. A failure at the first value is raised in PromptValue (by
+// its check after the read, or by its store), which may have a cold part of its own; the check is
+// inline, and a build that keeps it out of line places the failure in CheckInOut itself.
+TEST(FailureReport, ThePlaceLiesInTheFunctionThatFailed) {
+  if (std::string_view(POLAR_NM).empty()) GTEST_SKIP() << "no nm to read the program's symbols with";
+  const std::optional<std::uint64_t> image_start = ImageStart(ProgramFile());
+  if (!image_start) GTEST_SKIP() << ProgramFile() << " is neither a 64-bit ELF file nor a PE file";
+  const ProgramFunctions functions(ProgramFile());
+  if (!functions.Failed().empty()) GTEST_SKIP() << functions.Failed();
+  constexpr std::string_view kPromptValue = "_ZN5polar11PromptValue";
+  constexpr std::string_view kCheckInOut = "_ZN5polar10CheckInOut";
+  const struct {
+    const char* input;
+    const char* class_name;
+    const char* message;
+    std::string_view out_of_line;  // the inline function it may lie in instead
+  } cases[] = {
+      {"abc\n", "EInOutError", "Invalid numeric input", kCheckInOut},
+      {"1e309\n", "EOverflow", "Floating point overflow", kPromptValue},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = RunPolar(c.input);
+    const std::optional<std::uint32_t> place = ExpectReport(run.err, c.class_name, c.message, ModuleName());
+    if (!place) continue;
+    const std::string function = functions.At(*image_start + *place);
+    EXPECT_TRUE(function.starts_with(kPromptValue) || function.starts_with(c.out_of_line))
+        << c.class_name << " at " << std::hex << *place << ": in \"" << function << "\"";
+  }
 }
 
 struct FailureCase {
@@ -193,7 +324,7 @@ TEST_P(FailingRun, StopsWithTheWholeReportAndStatusOne) {
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, c.out);
-  ExpectReport(run.err, c.class_name, message);
+  ExpectReport(run.err, c.class_name, message, ModuleName());
 }
 
 const std::string kTenValues = "1000\n1000\n1100\n1100\n0\n900\n1100\n100\n50\n100\n";
@@ -233,6 +364,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Output::kPipe, Input::kFile, DialogThroughPrompt(10) + Line() + Line() + Line() + Line() + Line(),
                     "EOverflow", "Floating point overflow"},
         FailureCase{"StdoutFullDevice", kTenValues, Output::kFullDevice, Input::kFile, "", "EInOutError", "Disk full"},
+        // A character device that is no terminal is written to line by line all the same: the first
+        // prompt fails before anything is read, and the end of input is never reached.
+        FailureCase{"StdoutFullDeviceAndNoInput", "", Output::kFullDevice, Input::kFile, "", "EInOutError",
+                    "Disk full"},
         FailureCase{"StdoutClosedPipe", kTenValues, Output::kClosedPipe, Input::kFile, "", "EInOutError",
                     "I/O error 32"},
         FailureCase{"StdoutNotOpen", kTenValues, Output::kClosedFd, Input::kFile, "", "EInOutError", "I/O error 9"},

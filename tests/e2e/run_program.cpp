@@ -103,12 +103,16 @@ std::string ModuleName() {
   return OnWindows() ? "polar.exe" : "polar";
 }
 
-PolarCommand::PolarCommand() : program_(POLAR_BINARY) {
+std::string ProgramFile() {
+  if (OnWindows()) return std::getenv("POLAR_E2E_WINDOWS_EXE");
+  return UnderMemcheck() ? POLAR_SHARED_BINARY : POLAR_BINARY;
+}
+
+PolarCommand::PolarCommand() : program_(ProgramFile()) {
 #ifdef POLAR_EMULATOR
   launcher_ = POLAR_EMULATOR;  // a program built for another processor
 #endif
   if (OnWindows()) {
-    program_ = std::getenv("POLAR_E2E_WINDOWS_EXE");
     const char* launcher = std::getenv("POLAR_E2E_LAUNCHER");
     launcher_ = launcher != nullptr ? launcher : "";
   } else if (UnderMemcheck()) {
@@ -121,7 +125,7 @@ PolarCommand::PolarCommand() : program_(POLAR_BINARY) {
 void PolarCommand::Exec() const {
   if (memcheck_) {
     ::execl(POLAR_VALGRIND, "valgrind", "-q", "--error-exitcode=99", "--leak-check=full",
-            "--errors-for-leak-kinds=definite,indirect", log_option_.c_str(), POLAR_SHARED_BINARY,
+            "--errors-for-leak-kinds=definite,indirect", log_option_.c_str(), program_.c_str(),
             static_cast<char*>(nullptr));
   } else if (launcher_.empty()) {
     ::execl(program_.c_str(), program_.c_str(), static_cast<char*>(nullptr));
@@ -131,113 +135,138 @@ void PolarCommand::Exec() const {
   ::_exit(127);
 }
 
-RunResult RunPolar(const std::string& input, Output output, Input from, long file_size_limit) {
-  const std::string in_path = TempPath("in");
-  const std::string out_path = TempPath("out");
-  WriteFile(in_path, input);
+namespace {
 
+// What a run's standard streams are made of, set up before the fork: the files, and the pipes with
+// both ends open but for a closed pipe's reading end.
+struct Streams {
+  Output output;
+  Input from;
+  std::string in_path;   // the input's bytes, for Input::kFile
+  std::string out_path;  // the file for Output::kFile
   int out_pipe[2] = {-1, -1};
   int in_pipe[2] = {-1, -1};
-  // Standard error on a pipe, where a file-size limit does not reach.
-  int err_pipe[2] = {-1, -1};
-  if (::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
-  const bool out_pipe_read = output == Output::kPipe || output == Output::kFullNonBlockingPipe;
-  const bool in_pipe_used = from == Input::kPipe || from == Input::kLateNonBlockingPipe;
-  if ((out_pipe_read || output == Output::kClosedPipe) && ::pipe(out_pipe) != 0) {
+  int err_pipe[2] = {-1, -1};  // standard error on a pipe, where a file-size limit does not reach
+  std::size_t filler = 0;      // the bytes that fill a full pipe before the run
+  bool out_pipe_read = false;  // standard output on a pipe the test reads
+  bool in_pipe_used = false;   // standard input from a pipe the test writes
+};
+
+// The first stage: the files and pipes of the run.
+Streams PrepareStreams(const std::string& input, Output output, Input from) {
+  Streams s{output, from, TempPath("in"), TempPath("out")};
+  WriteFile(s.in_path, input);
+  if (::pipe(s.err_pipe) != 0) throw std::runtime_error("pipe failed");
+  s.out_pipe_read = output == Output::kPipe || output == Output::kFullNonBlockingPipe;
+  s.in_pipe_used = from == Input::kPipe || from == Input::kLateNonBlockingPipe;
+  if ((s.out_pipe_read || output == Output::kClosedPipe) && ::pipe(s.out_pipe) != 0) {
     throw std::runtime_error("pipe failed");
   }
   if (output == Output::kClosedPipe) {
-    ::close(out_pipe[0]);
-    out_pipe[0] = -1;
+    ::close(s.out_pipe[0]);
+    s.out_pipe[0] = -1;
   }
   // Non-blocking mode belongs to the open end of the pipe, which the child then shares.
-  const std::size_t filler = output == Output::kFullNonBlockingPipe ? FillPipe(out_pipe[1]) : 0;
-  if (in_pipe_used && ::pipe(in_pipe) != 0) throw std::runtime_error("pipe failed");
-  if (from == Input::kLateNonBlockingPipe) SetNonBlocking(in_pipe[0]);
-  const PolarCommand command;
+  if (output == Output::kFullNonBlockingPipe) s.filler = FillPipe(s.out_pipe[1]);
+  if (s.in_pipe_used && ::pipe(s.in_pipe) != 0) throw std::runtime_error("pipe failed");
+  if (from == Input::kLateNonBlockingPipe) SetNonBlocking(s.in_pipe[0]);
+  return s;
+}
 
-  const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    // The child, from here to exec: system calls on what was made before the fork (the paths, the
-    // pipes, the command), nothing that allocates or takes a lock, as a forked child of a process
-    // that might have other threads must.
-    int in_fd = -1;
-    switch (from) {
-      case Input::kFile: in_fd = ::open(in_path.c_str(), O_RDONLY); break;
-      case Input::kPipe:
-      case Input::kLateNonBlockingPipe: in_fd = in_pipe[0]; break;
-      case Input::kDirectory: in_fd = ::open("/", O_RDONLY | O_DIRECTORY); break;
-      case Input::kClosedFd: break;
-    }
-    int out_fd = -1;
-    switch (output) {
-      case Output::kPipe:
-      case Output::kClosedPipe:
-      case Output::kFullNonBlockingPipe: out_fd = out_pipe[1]; break;
-      case Output::kFile: out_fd = ::open(out_path.c_str(), O_WRONLY | O_TRUNC); break;
-      case Output::kFullDevice: out_fd = ::open("/dev/full", O_WRONLY); break;
-      case Output::kClosedFd: break;
-    }
-    const int err_fd = err_pipe[1];
-    // Move everything above the standard descriptors first, so that no dup2 clobbers a source.
-    in_fd = in_fd >= 0 ? ::fcntl(in_fd, F_DUPFD, 10) : -1;
-    out_fd = out_fd >= 0 ? ::fcntl(out_fd, F_DUPFD, 10) : -1;
-    const int err_high = ::fcntl(err_fd, F_DUPFD, 10);
-    if (in_fd >= 0)
-      ::dup2(in_fd, 0);
-    else
-      ::close(0);
-    if (out_fd >= 0)
-      ::dup2(out_fd, 1);
-    else
-      ::close(1);
-    ::dup2(err_high, 2);
-    ::closefrom(3);
-    if (file_size_limit != kNoLimit) {
-      const rlimit limit{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    // The test harness may ignore these; the program must not rely on inheriting that.
-    RestoreDefaultAction(SIGPIPE);
-    RestoreDefaultAction(SIGXFSZ);
-    command.Exec();
+// The second stage, in the child from the fork to the exec: system calls on what was made before
+// the fork (the paths, the pipes, the command), nothing that allocates or takes a lock, as a forked
+// child of a process that might have other threads must.
+[[noreturn]] void RedirectAndExec(const Streams& s, long file_size_limit, const PolarCommand& command) {
+  int in_fd = -1;
+  switch (s.from) {
+    case Input::kFile: in_fd = ::open(s.in_path.c_str(), O_RDONLY); break;
+    case Input::kPipe:
+    case Input::kLateNonBlockingPipe: in_fd = s.in_pipe[0]; break;
+    case Input::kDirectory: in_fd = ::open("/", O_RDONLY | O_DIRECTORY); break;
+    case Input::kClosedFd: break;
   }
+  int out_fd = -1;
+  switch (s.output) {
+    case Output::kPipe:
+    case Output::kClosedPipe:
+    case Output::kFullNonBlockingPipe: out_fd = s.out_pipe[1]; break;
+    case Output::kFile: out_fd = ::open(s.out_path.c_str(), O_WRONLY | O_TRUNC); break;
+    case Output::kFullDevice: out_fd = ::open("/dev/full", O_WRONLY); break;
+    case Output::kClosedFd: break;
+  }
+  const int err_fd = s.err_pipe[1];
+  // Move everything above the standard descriptors first, so that no dup2 clobbers a source.
+  in_fd = in_fd >= 0 ? ::fcntl(in_fd, F_DUPFD, 10) : -1;
+  out_fd = out_fd >= 0 ? ::fcntl(out_fd, F_DUPFD, 10) : -1;
+  const int err_high = ::fcntl(err_fd, F_DUPFD, 10);
+  if (in_fd >= 0)
+    ::dup2(in_fd, 0);
+  else
+    ::close(0);
+  if (out_fd >= 0)
+    ::dup2(out_fd, 1);
+  else
+    ::close(1);
+  ::dup2(err_high, 2);
+  ::closefrom(3);
+  if (file_size_limit != kNoLimit) {
+    const rlimit limit{static_cast<rlim_t>(file_size_limit), static_cast<rlim_t>(file_size_limit)};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  // The test harness may ignore these; the program must not rely on inheriting that.
+  RestoreDefaultAction(SIGPIPE);
+  RestoreDefaultAction(SIGXFSZ);
+  command.Exec();
+}
 
+// The last stage, in the parent: the input written where it goes through a pipe, then what the run
+// left on its standard output and error, its exit status, and the files removed.
+RunResult Collect(Streams& s, pid_t pid, const std::string& input) {
   RunResult result;
-  if (in_pipe_used) {
-    ::close(in_pipe[0]);
-    if (from == Input::kLateNonBlockingPipe) WaitWhileNotReady();
+  if (s.in_pipe_used) {
+    ::close(s.in_pipe[0]);
+    if (s.from == Input::kLateNonBlockingPipe) WaitWhileNotReady();
     // Small inputs fit in the pipe's buffer; a reader that stopped early makes the rest EPIPE.
     ::signal(SIGPIPE, SIG_IGN);
     std::size_t done = 0;
     while (done < input.size()) {
-      const ssize_t count = ::write(in_pipe[1], input.data() + done, input.size() - done);
+      const ssize_t count = ::write(s.in_pipe[1], input.data() + done, input.size() - done);
       if (count <= 0) break;
       done += static_cast<std::size_t>(count);
     }
-    ::close(in_pipe[1]);
+    ::close(s.in_pipe[1]);
   }
-  if (out_pipe_read || output == Output::kClosedPipe) ::close(out_pipe[1]);
-  if (out_pipe_read) {
-    if (output == Output::kFullNonBlockingPipe) WaitWhileNotReady();
-    result.out = ReadAll(out_pipe[0]);
-    ::close(out_pipe[0]);
-    if (result.out.find_first_not_of(kFiller) < filler) throw std::runtime_error("the filler came back changed");
-    result.out.erase(0, filler);
+  if (s.out_pipe_read || s.output == Output::kClosedPipe) ::close(s.out_pipe[1]);
+  if (s.out_pipe_read) {
+    if (s.output == Output::kFullNonBlockingPipe) WaitWhileNotReady();
+    result.out = ReadAll(s.out_pipe[0]);
+    ::close(s.out_pipe[0]);
+    if (result.out.find_first_not_of(kFiller) < s.filler) throw std::runtime_error("the filler came back changed");
+    result.out.erase(0, s.filler);
   }
-  ::close(err_pipe[1]);
-  result.err = ReadAll(err_pipe[0]);
-  ::close(err_pipe[0]);
+  ::close(s.err_pipe[1]);
+  result.err = ReadAll(s.err_pipe[0]);
+  ::close(s.err_pipe[0]);
   int wait_status = 0;
   while (::waitpid(pid, &wait_status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(wait_status)) result.status = WEXITSTATUS(wait_status);
   if (WIFSIGNALED(wait_status)) result.signal = WTERMSIG(wait_status);
-  if (output == Output::kFile) result.out = ReadFile(out_path);
-  ::unlink(in_path.c_str());
-  ::unlink(out_path.c_str());
+  if (s.output == Output::kFile) result.out = ReadFile(s.out_path);
+  ::unlink(s.in_path.c_str());
+  ::unlink(s.out_path.c_str());
   return result;
+}
+
+}  // namespace
+
+RunResult RunPolar(const std::string& input, Output output, Input from, long file_size_limit) {
+  Streams streams = PrepareStreams(input, output, from);
+  const PolarCommand command;
+  const pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) RedirectAndExec(streams, file_size_limit, command);
+  return Collect(streams, pid, input);
 }
 
 }  // namespace polar::e2e

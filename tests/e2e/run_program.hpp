@@ -58,9 +58,9 @@ class PolarCommand {
   [[noreturn]] void Exec() const;
 
  private:
-  std::string program_;    // the program under test: the built one, or polar.exe
+  std::string program_;    // the program under test, ProgramFile()
   std::string launcher_;   // what starts it (an emulator, wine), empty to exec it directly
-  bool memcheck_ = false;  // under memcheck instead, with its dynamically linked build
+  bool memcheck_ = false;  // under memcheck instead
   std::string log_option_;
 };
 
@@ -70,6 +70,10 @@ bool OnWindows();
 
 // The program's file name as its failure report names it.
 std::string ModuleName();
+
+// The file of the program under test, as the runs start it: the built program, its dynamically
+// linked build under memcheck, or polar.exe.
+std::string ProgramFile();
 
 // Whether the runs are under memcheck. Its x87 emulation has only double precision, so a test
 // whose output depends on the extended format says so and is skipped there.

@@ -20,6 +20,9 @@
 namespace polar::e2e {
 namespace {
 
+using testing::CompleteRun;
+using testing::DialogThroughPrompt;
+
 class Terminal {
  public:
   Terminal() {

@@ -2,30 +2,22 @@
 // three well-formed report lines, and standard output always follows the dialog's structure.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <regex>
 #include <string>
 
 #include "dialog/program.hpp"
+#include "tests/fuzz/fuzz_check.hpp"
 #include "tests/support/dialog_text.hpp"
 #include "tests/support/memory_devices.hpp"
 
 namespace {
 
-// Aborts, so that libFuzzer keeps the input, and says which expectation failed.
-void Check(bool condition, const char* what) {
-  if (condition) return;
-  std::fputs("dialog_fuzz: ", stderr);
-  std::fputs(what, stderr);
-  std::fputs("\n", stderr);
-  std::abort();
-}
+using polar::testing::Check;
 
 // Whether `out` is a prefix of some complete run's output, whatever its two result numbers.
 bool FollowsTheDialog(const std::string& out) {
-  using polar::e2e::Line;
-  std::string head = polar::e2e::DialogThroughPrompt(10);
+  using polar::testing::Line;
+  std::string head = polar::testing::DialogThroughPrompt(10);
   for (int i = 0; i < 5; ++i) head += Line();
   head += Line("Wspolrzedne szukanego punktu:");
   const std::size_t common = std::min(out.size(), head.size());

@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #include "dialog/console.hpp"
@@ -15,6 +13,7 @@
 #include "numtext/text_to_double.hpp"
 #include "rtl/errors.hpp"
 #include "rtl/fpenv.hpp"
+#include "tests/fuzz/fuzz_check.hpp"
 #include "tests/support/exact_decimal.hpp"
 #include "tests/support/memory_devices.hpp"
 
@@ -23,17 +22,9 @@ namespace {
 using polar::NumberError;
 using polar::NumberResult;
 using polar::Real;
+using polar::testing::Check;
 using polar::testing::TokenFault;
 using polar::testing::TokenReading;
-
-// Aborts, so that libFuzzer keeps the input, and says which expectation failed.
-void Check(bool condition, const char* what) {
-  if (condition) return;
-  std::fputs("number_fuzz: ", stderr);
-  std::fputs(what, stderr);
-  std::fputs("\n", stderr);
-  std::abort();
-}
 
 constexpr int kLastBlank = 0x20;
 constexpr unsigned char kCtrlZ = 0x1A;

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace polar::e2e {
+namespace polar::testing {
 
 inline constexpr std::string_view kPrompts[10] = {
     "Podaj wspolrzedna X stanowiska",
@@ -51,4 +51,4 @@ inline std::string CompleteRun(std::string_view x_line, std::string_view y_line)
 // The ten values of the worked example, each on its own line, and the Enter for the final wait.
 inline constexpr std::string_view kExampleInput = "1000\n1000\n1100\n1100\n0\n900\n1100\n100\n50\n100\n\n";
 
-}  // namespace polar::e2e
+}  // namespace polar::testing

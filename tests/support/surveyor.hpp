@@ -1,5 +1,5 @@
 // The typed values of random surveys on realistic grid coordinates, drawn from a fixed seed: the
-// survey differential set.
+// survey differential set, and the rare case of references either side of the circle's zero.
 #pragma once
 
 #include <cmath>
@@ -82,6 +82,31 @@ class Surveyor {
     ReferencePoint(s.Xs, s.Ys, s.XB, s.YB);
     s.rB = Reading(TrueAzimuth(s.XB - s.Xs, s.YB - s.Ys) - offset + Noise());
     s.rP = Reading(400 * Uniform() - offset + Noise());
+    s.d = std::nearbyint(Distance() * 1000) / 1000;
+    return s;
+  }
+
+  // A survey whose two orientation constants lie nearly two turns apart: the reference points
+  // almost in one direction, one due +X (azimuth 400) and the other a hair to its left (just above
+  // 0), with the circle's zero between their readings, as the instrument's noise can put it: the
+  // first reads just past 0, the second just short of 400. Either of A and B may be the first.
+  SurveyInput TwiceAcrossTheSeam() {
+    SurveyInput s{};
+    s.Xs = Typed(5.0e6 + 1.0e6 * Uniform());
+    s.Ys = Typed(4.0e6 + 4.0e6 * Uniform());
+    const double ahead_X = Typed(s.Xs + Distance());
+    const double left_X = Typed(s.Xs + Distance());
+    const double left_Y = Typed(s.Ys + static_cast<double>(1 + Below(10)) * 0.0001, 4);
+    const double past_zero = static_cast<double>(1 + Below(30)) / 10000;
+    const double short_of_full = 400 - static_cast<double>(1 + Below(30)) / 10000;
+    const bool a_ahead = Coin();
+    s.XA = a_ahead ? ahead_X : left_X;
+    s.YA = a_ahead ? s.Ys : left_Y;
+    s.rA = a_ahead ? past_zero : short_of_full;
+    s.XB = a_ahead ? left_X : ahead_X;
+    s.YB = a_ahead ? left_Y : s.Ys;
+    s.rB = a_ahead ? short_of_full : past_zero;
+    s.rP = Reading(400 * Uniform() + Noise());
     s.d = std::nearbyint(Distance() * 1000) / 1000;
     return s;
   }

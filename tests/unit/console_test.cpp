@@ -66,54 +66,6 @@ TEST(ConsoleOutput, FailedWriteIsPendingAndTheFirstCodeIsKept) {
   EXPECT_EQ(d.console.Pending(), IoResult());
 }
 
-TEST(InputOutputCheck, OperatingSystemErrorsGetTheirCodeAndMessage) {
-  const struct {
-    int errnum;
-    int code;
-    std::string_view message;
-  } cases[] = {
-#ifdef _WIN32
-      // Windows' numbers, as GetLastError gives them.
-      {ERROR_FILE_NOT_FOUND, 2, "File not found"},
-      {ERROR_PATH_NOT_FOUND, 3, "Invalid filename"},
-      {ERROR_TOO_MANY_OPEN_FILES, 4, "Too many open files"},
-      {ERROR_ACCESS_DENIED, 5, "File access denied"},
-      {ERROR_HANDLE_DISK_FULL, 101, "Disk full"},
-      {ERROR_DISK_FULL, 101, "Disk full"},
-      {ERROR_NO_DATA, 232, "I/O error 232"},      // a write to a closed pipe
-      {ERROR_INVALID_HANDLE, 6, "I/O error 6"},   // no standard handle
-      {ERROR_BROKEN_PIPE, 109, "I/O error 109"},  // (a read there is the end of input instead)
-      // Numbers that are also table codes keep their own message.
-      {ERROR_TOO_MANY_SEMAPHORES, 100, "I/O error 100"},
-      {ERROR_EXCL_SEM_ALREADY_OWNED, 101, "I/O error 101"},
-      {ERROR_SEM_USER_LIMIT, 106, "I/O error 106"},
-#else
-      {ENOENT, 2, "File not found"},
-      {EMFILE, 4, "Too many open files"},
-      {EACCES, 5, "File access denied"},
-      {EPERM, 5, "File access denied"},
-      {ENOSPC, 101, "Disk full"},
-      {EPIPE, 32, "I/O error 32"},
-      {EBADF, 9, "I/O error 9"},
-      {EISDIR, 21, "I/O error 21"},
-      // Numbers that are also table codes keep their own message: EIO is 5, ENETUNREACH 101.
-      {EIO, 5, "I/O error 5"},
-      {ENETUNREACH, 101, "I/O error 101"},
-#endif
-  };
-  for (const auto& c : cases) {
-    MemoryConsole d;
-    d.console.SetPending(IoResult::OfOsError(c.errnum));
-    try {
-      CheckInOut(d.console);
-      ADD_FAILURE() << "no error raised for " << c.errnum;
-    } catch (const EInOutError& error) {
-      EXPECT_EQ(error.Code(), c.code) << c.errnum;
-      EXPECT_EQ(error.Message(), c.message) << c.errnum;
-    }
-  }
-}
-
 TEST(ConsoleInput, ReadsInBlocksWithOneByteOfLookAhead) {
   MemoryConsole d("12 34\n", {.chunk = 4});
   Console& console = d.console;

@@ -6,13 +6,14 @@
 
 #include "dialog/program.hpp"
 #include "tests/support/dialog_text.hpp"
+#include "tests/support/expect_report.hpp"
 #include "tests/support/memory_devices.hpp"
 
 namespace polar {
 namespace {
 
-using e2e::CompleteRun;
-using e2e::DialogThroughPrompt;
+using testing::CompleteRun;
+using testing::DialogThroughPrompt;
 using testing::MemorySink;
 
 // A keyboard: hands out one line per read, and notes what the screen showed when each read began.
@@ -54,7 +55,7 @@ TEST(Dialog, OnATerminalEveryPromptIsShownBeforeItsValueIsRead) {
 }
 
 TEST(Dialog, ToAFileTheWholeRunGoesOutInAFewWrites) {
-  testing::MemoryConsole d(e2e::kExampleInput);
+  testing::MemoryConsole d(testing::kExampleInput);
   EXPECT_EQ(RunProgram(d.console, "polar"), 0);
   EXPECT_EQ(d.out.Bytes(), kExampleOutput);
   EXPECT_LE(d.out.Writes(), 2);  // the two flushes that end the result block and the closing prompt
@@ -64,12 +65,7 @@ TEST(Dialog, AFailureEndsTheRunWithStatusOneAndTheReport) {
   testing::MemoryConsole d("abc\n1000\n");
   EXPECT_EQ(RunProgram(d.console, "polar"), 1);
   EXPECT_EQ(d.out.Bytes(), DialogThroughPrompt(1));
-  const std::string head = "Exception EInOutError in module polar at ";
-  const std::string tail = ".\r\nInvalid numeric input.\r\n\r\n";
-  const std::string& err = d.err.Bytes();
-  ASSERT_EQ(err.size(), head.size() + 8 + tail.size());
-  EXPECT_EQ(err.substr(0, head.size()), head);
-  EXPECT_EQ(err.substr(head.size() + 8), tail);
+  testing::ExpectReport(d.err.Bytes(), "EInOutError", "Invalid numeric input");
 }
 
 }  // namespace

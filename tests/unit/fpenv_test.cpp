@@ -94,6 +94,27 @@ TEST_F(FloatEnvironment, SetsRoundingToNearestWhateverTheProcessStartedWith) {
 
 #endif
 
+TEST_F(FloatEnvironment, ClearsTheFlagsItFinds) {
+  // Flags left by whatever ran before: a division by zero in each unit, then every flag the C
+  // interface knows. A flag left set would be taken for a fault of the run's first statement.
+  volatile Real extended = Opaque(1) / Opaque(0);
+  volatile double sse = OpaqueDouble(1) / OpaqueDouble(0);
+  static_cast<void>(extended);
+  static_cast<void>(sse);
+  std::feraiseexcept(FE_ALL_EXCEPT);
+  ASSERT_NE(std::fetestexcept(FE_ALL_EXCEPT), 0);
+  SetFloatEnvironment();
+  EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
+#if defined(__x86_64__) || defined(__i386__)
+  // Each unit on its own: the x87 status word and MXCSR, the flags the C interface names.
+  std::uint16_t status = 0;
+  asm volatile("fnstsw %0" : "=m"(status));
+  EXPECT_EQ(status & FE_ALL_EXCEPT, 0) << "x87 status word " << std::hex << status;
+  EXPECT_EQ(Mxcsr() & FE_ALL_EXCEPT, 0U) << "MXCSR " << std::hex << Mxcsr();
+#endif
+  EXPECT_EQ(Store(Opaque(1) + Opaque(1)), 2.0);
+}
+
 TEST_F(FloatEnvironment, ExtendedArithmeticRoundsToNearestWithTheSixtyFourBitSignificand) {
   const Real tiny = ldexp(Opaque(1), -63);
   EXPECT_EQ((Opaque(1) + tiny) - Opaque(1), tiny);

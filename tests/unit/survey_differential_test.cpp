@@ -61,6 +61,9 @@ constexpr double kDigitString = 2e-11;
 // some 1e-9 m wide in every millimetre.
 constexpr int kAmbiguousAllowed = kSurveys * 2 / 1000;
 
+// The surveys with references either side of the circle's zero, after the random ones.
+constexpr int kTwiceAcrossTheSeam = kSurveys / 100;
+
 // pi in quadruple precision (the M_PIq literal needs GNU extensions of the language).
 Quad Pi() {
   return testing::QuadPi();
@@ -198,8 +201,7 @@ TEST_F(SurveyDifferentialTest, RandomSurveysAgreeWithTheIdealEvaluation) {
   Surveyor surveyor(testing::kSurveySeed);
   Coordinate x{"XP"}, y{"YP"};
   int across_seam = 0, two_turns = 0, beyond_turn = 0, below_zero = 0, on_axis = 0;
-  for (int i = 0; i < kSurveys; ++i) {
-    const Survey s = surveyor.Next();
+  const auto check = [&](const Survey& s) {
     // Each run starts from a clear environment; nothing above may leave a flag for Store to find.
     std::feclearexcept(FE_ALL_EXCEPT);
     const SurveyValues v = testing::ComputeSurvey(s);
@@ -214,27 +216,33 @@ TEST_F(SurveyDifferentialTest, RandomSurveysAgreeWithTheIdealEvaluation) {
     beyond_turn += ideal.direction > 400;
     below_zero += ideal.direction < 0;
     on_axis += (v.dXA == 0 || v.dYA == 0) + (v.dXB == 0 || v.dYB == 0);
-  }
+  };
+  for (int i = 0; i < kSurveys; ++i) check(surveyor.Next());
+  // Two turns between the orientation constants, which the random set reaches about once in 200,000
+  // surveys, drawn on purpose after it.
+  for (int i = 0; i < kTwiceAcrossTheSeam; ++i) check(surveyor.TwiceAcrossTheSeam());
 
   std::ostringstream worst_x, worst_y;
   worst_x << std::scientific << std::setprecision(3) << static_cast<double>(x.worst);
   worst_y << std::scientific << std::setprecision(3) << static_cast<double>(y.worst);
   RecordProperty("surveys", kSurveys);
+  RecordProperty("surveys_across_the_seam_twice", kTwiceAcrossTheSeam);
   RecordProperty("worst_XP_error_m", worst_x.str());
   RecordProperty("worst_YP_error_m", worst_y.str());
   RecordProperty("ambiguous_display", x.ambiguous + y.ambiguous);
   RecordProperty("display_mismatches", x.mismatches + y.mismatches);
-  std::cout << kSurveys << " surveys: worst |XP error| " << worst_x.str() << " m, worst |YP error| " << worst_y.str()
-            << " m, " << x.ambiguous + y.ambiguous << " ambiguous display cases, " << x.mismatches + y.mismatches
-            << " display mismatches; " << across_seam << " across the full turn (" << two_turns << " by two turns), "
-            << beyond_turn << " directions beyond 400, " << below_zero << " below 0, " << on_axis
-            << " reference points on an axis\n";
+  std::cout << kSurveys << " surveys and " << kTwiceAcrossTheSeam << " across the seam twice: worst |XP error| "
+            << worst_x.str() << " m, worst |YP error| " << worst_y.str() << " m, " << x.ambiguous + y.ambiguous
+            << " ambiguous display cases, " << x.mismatches + y.mismatches << " display mismatches; " << across_seam
+            << " across the full turn (" << two_turns << " by two turns), " << beyond_turn << " directions beyond 400, "
+            << below_zero << " below 0, " << on_axis << " reference points on an axis\n";
 
   EXPECT_EQ(x.off_bound + y.off_bound, 0);
   EXPECT_EQ(x.mismatches + y.mismatches, 0);
   EXPECT_LE(x.ambiguous + y.ambiguous, kAmbiguousAllowed);
   // The surveys reach each kind of case that matters, many times over.
   EXPECT_GT(across_seam, kSurveys / 10);
+  EXPECT_GE(two_turns, kTwiceAcrossTheSeam);
   EXPECT_GT(beyond_turn, kSurveys / 10);
   EXPECT_GT(below_zero, kSurveys / 10);
   EXPECT_GT(on_axis, kSurveys / 10);

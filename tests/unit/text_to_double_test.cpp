@@ -164,6 +164,11 @@ TEST_F(NumberParserTest, AcceptsTheSyntaxWithTheNearestDouble) {
       // Just past the tie: the digits after the 19th decide.
       {"9007199254740993.0001", 0x1.0000000000001p53},
       {"9007199254740993" + Repeated('0', 800) + "1e-801", 0x1.0000000000001p53},
+      // Neighbours that differ only in the 20th significant digit, either side of the midpoint
+      // 1 + 2^-53 = 1.000000000000000111022...: the first 19 digits put both below it, and the
+      // 20th decides.
+      {"1.0000000000000001110", 1.0},
+      {"1.0000000000000001111", 0x1.0000000000001p0},
       // Close to the midpoint of 0x1.2566bc3a3657fp+3 and the next double up, 0x1.2566bc3a3658p+3,
       // but below it: a 64-bit intermediate rounds it onto the midpoint and then up.
       {"9.1687909256895610", 0x1.2566bc3a3657fp+3},

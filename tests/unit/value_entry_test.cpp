@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "numtext/text_to_double.hpp"
 #include "rtl/errors.hpp"
 #include "rtl/fpenv.hpp"
 #include "tests/support/memory_devices.hpp"
@@ -94,6 +95,36 @@ TEST(ValueEntryBlocks, ReadNumberTakesLongBlanksAndTokensAcrossBlocks) {
     EXPECT_EQ(d.console.Pending(), IoResult()) << chunk;
     EXPECT_EQ(d.console.Peek(), '\t') << chunk;
     EXPECT_EQ(d.in.Consumed(), std::min(input.size(), (input.size() - 2) / chunk * chunk + chunk)) << chunk;
+  }
+}
+
+TEST(ValueEntryBlocks, EveryByteValueInEveryPlaceOfTheFirstEightBytes) {
+  // At the block size of a file, blanks and tokens are measured eight bytes at a time: each byte
+  // value (but 0x1A, the end of input) in each place of the first eight, among blanks and inside a
+  // token. What is read follows from the rule alone: blanks are the bytes up to 0x20, and the
+  // token runs from the first other byte to the next blank.
+  for (const std::string background : {"        ", "11111111"}) {
+    for (int b = 0; b <= 0xFF; ++b) {
+      if (b == 0x1A) continue;
+      for (std::size_t at = 0; at < 8; ++at) {
+        std::string input = background;
+        input[at] = static_cast<char>(b);
+        input += " 1000\n";
+        const auto byte = [&input](std::size_t i) { return static_cast<unsigned char>(input[i]); };
+        std::size_t begin = 0;
+        while (byte(begin) <= 0x20) ++begin;
+        std::size_t end = begin;
+        while (byte(end) > 0x20) ++end;
+        const NumberResult expected = ParseNumber(std::string_view(input).substr(begin, end - begin));
+
+        testing::MemoryConsole d(input);
+        const Real value = ReadNumber(d.console);
+        SCOPED_TRACE("byte " + std::to_string(b) + " at " + std::to_string(at) + " in \"" + background + "\"");
+        EXPECT_EQ(d.console.Pending(), expected.valid ? IoResult() : kInvalidNumericInput);
+        EXPECT_EQ(value, expected.valid ? expected.value : 0);
+        EXPECT_EQ(d.console.Peek(), byte(end));
+      }
+    }
   }
 }
 
