@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-namespace polar::testing {
+#include "rtl/bits.hpp"
 
-__extension__ typedef unsigned __int128 U128;
+namespace polar::testing {
 
 // A natural number in 32-bit limbs, fixed capacity: enough for every comparison made below.
 class BigNat {
@@ -25,7 +25,7 @@ class BigNat {
   static constexpr int kLimbs = 160;
 
   BigNat() = default;
-  explicit BigNat(U128 v) {
+  explicit BigNat(UInt128 v) {
     for (; v != 0; v >>= 32) limbs_[size_++] = static_cast<std::uint32_t>(v);
   }
 
@@ -124,7 +124,7 @@ inline const BigNat& PowerOfFive(int k) {
 
 // digits * 10^exponent, exactly.
 struct Decimal {
-  U128 digits = 0;
+  UInt128 digits = 0;
   int exponent = 0;
 };
 
@@ -138,8 +138,8 @@ struct LongDecimal {
 };
 
 // The number of decimal digits of v (1 for 0), by multiplications alone: 128-bit division is slow.
-inline int DigitCount(U128 v) {
-  U128 power = 10;
+inline int DigitCount(UInt128 v) {
+  UInt128 power = 10;
   for (int count = 1; count < 39; ++count, power *= 10) {
     if (v < power) return count;
   }
@@ -151,7 +151,7 @@ inline LongDecimal Widen(const Decimal& v) {
 }
 
 // The sign of v - x * 2^f.
-inline int CompareWithDyadic(const LongDecimal& v, U128 x, int f) {
+inline int CompareWithDyadic(const LongDecimal& v, UInt128 x, int f) {
   // v = digits * 5^e * 2^e.
   BigNat lhs = v.digits;
   BigNat rhs(x);
@@ -192,8 +192,8 @@ inline int CompareWithMidpoint(const LongDecimal& v, double a, double b) {
   const Dyadic da = Decompose(a);
   const Dyadic db = Decompose(b);
   const int e = std::min(da.exponent, db.exponent);
-  const U128 sa = U128{da.significand} << (da.exponent - e);
-  const U128 sb = U128{db.significand} << (db.exponent - e);
+  const UInt128 sa = UInt128{da.significand} << (da.exponent - e);
+  const UInt128 sb = UInt128{db.significand} << (db.exponent - e);
   return CompareWithDyadic(v, sa + sb, e - 1);
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "numtext/double_to_text_paths.hpp"
+#include "rtl/bits.hpp"
 #include "rtl/fpenv.hpp"
 #include "tests/support/memory_devices.hpp"
 
@@ -38,18 +39,17 @@ std::string Fixed(double value, int width = 7, int decimals = 3) {
 // decimal expansion is finite; below 2^120 the integer part fits 128 bits, and 17 decimals with a
 // flag for anything further down decide every comparison the check makes, since no digit string
 // reaches below 10^-17.
-__extension__ typedef unsigned __int128 Wide;
 
-Wide PowerOfTen(int n) {
-  Wide p = 1;
+UInt128 PowerOfTen(int n) {
+  UInt128 p = 1;
   while (n-- > 0) p *= 10;
   return p;
 }
 
 struct ExactValue {
-  Wide integer;
-  Wide decimals17;  // the first 17 decimals, as an integer
-  bool below;       // something nonzero lies below them
+  UInt128 integer;
+  UInt128 decimals17;  // the first 17 decimals, as an integer
+  bool below;          // something nonzero lies below them
 };
 
 // The magnitude m (sign clear, finite, below 2^120) exactly.
@@ -59,12 +59,12 @@ ExactValue Expand(double m) {
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   const std::uint64_t significand = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
   const int exponent = (biased == 0 ? 1 : biased) - 1075;  // m = significand × 2^exponent
-  if (exponent >= 0) return {Wide{significand} << exponent, 0, false};
+  if (exponent >= 0) return {UInt128{significand} << exponent, 0, false};
   const int shift = -exponent;
   if (shift >= 120) return {0, 0, significand != 0};  // below 2^-67: no decimal among the 17 is set
-  const Wide mask = (Wide{1} << shift) - 1;
-  const Wide scaled = (Wide{significand} & mask) * PowerOfTen(17);
-  return {Wide{significand} >> shift, scaled >> shift, (scaled & mask) != 0};
+  const UInt128 mask = (UInt128{1} << shift) - 1;
+  const UInt128 scaled = (UInt128{significand} & mask) * PowerOfTen(17);
+  return {UInt128{significand} >> shift, scaled >> shift, (scaled & mask) != 0};
 }
 
 // The place of the digit string's last digit: 10^-17 below 10. From 10 on the string is w × 10^17
@@ -77,7 +77,7 @@ int StringLastPlace(double m, const ExactValue& x) {
   return k + (x.integer >= 16 * PowerOfTen(k) ? 1 : 0) - 17;
 }
 
-std::string Digits(Wide n) {
+std::string Digits(UInt128 n) {
   char digits[40];
   char* first = std::end(digits);
   do {
@@ -88,7 +88,7 @@ std::string Digits(Wide n) {
 }
 
 // The text of n × 10^place (place >= -3) at width 7 with 3 decimals.
-std::string Text(bool negative, Wide n, int place) {
+std::string Text(bool negative, UInt128 n, int place) {
   const std::string digits = Digits(n) + std::string(static_cast<std::size_t>(place + 3), '0');
   const std::string thousandths = std::string(digits.size() < 4 ? 4 - digits.size() : 0, '0') + digits;
   const std::size_t point = thousandths.size() - 3;
@@ -122,11 +122,11 @@ Expected Reference(double value) {
   Expected expected;
   if (last < -3) {
     // The value rounded to thousandths, exact halves away from zero.
-    const Wide scaled = x.integer * PowerOfTen(17) + x.decimals17;
-    const Wide thousandth = PowerOfTen(14);
-    const Wide kept = scaled / thousandth;
-    const Wide rest = scaled % thousandth;
-    const Wide half = thousandth / 2;
+    const UInt128 scaled = x.integer * PowerOfTen(17) + x.decimals17;
+    const UInt128 thousandth = PowerOfTen(14);
+    const UInt128 kept = scaled / thousandth;
+    const UInt128 rest = scaled % thousandth;
+    const UInt128 half = thousandth / 2;
     const bool up = rest >= half;
     expected.text = Text(negative, up ? kept + 1 : kept, -3);
     expected.neighbour = Text(negative, up ? kept : kept + 1, -3);
@@ -138,15 +138,15 @@ Expected Reference(double value) {
   }
   // The value rounded to the string's last place, ties to even. Here the value is 2^47 or more, so
   // it has at most five decimals, and from 10^17 on it is an integer.
-  const Wide scaled = last < 0 ? x.integer * PowerOfTen(17) + x.decimals17 : x.integer;
-  const Wide unit = last < 0 ? PowerOfTen(last + 17) : PowerOfTen(last);
-  const Wide quotient = scaled / unit;
-  const Wide twice_rest = 2 * (scaled % unit);
+  const UInt128 scaled = last < 0 ? x.integer * PowerOfTen(17) + x.decimals17 : x.integer;
+  const UInt128 unit = last < 0 ? PowerOfTen(last + 17) : PowerOfTen(last);
+  const UInt128 quotient = scaled / unit;
+  const UInt128 twice_rest = 2 * (scaled % unit);
   const bool up = twice_rest > unit || (twice_rest == unit && (x.below || quotient % 2 == 1));
   expected.text = Text(negative, up ? quotient + 1 : quotient, last);
   expected.neighbour = Text(negative, up ? quotient : quotient + 1, last);
   // |value / unit - (quotient + 1/2)| within the scaling error of value / unit.
-  const Wide off_half = twice_rest > unit ? twice_rest - unit : unit - twice_rest;
+  const UInt128 off_half = twice_rest > unit ? twice_rest - unit : unit - twice_rest;
   expected.open_in_string = static_cast<double>(off_half) <= 2 * kScalingError * static_cast<double>(scaled);
   return expected;
 }

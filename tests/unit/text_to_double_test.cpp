@@ -22,7 +22,6 @@ namespace {
 
 using testing::Decimal;
 using testing::LongDecimal;
-using testing::U128;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
@@ -399,7 +398,7 @@ TEST_F(NumberParserTest, RejectsWithReasonAndPosition) {
 // ---------------------------------------------------------------------------------------------
 // Differential test against an exact reference.
 
-std::string DecimalString(U128 v) {
+std::string DecimalString(UInt128 v) {
   std::string s;
   do {
     s.push_back(static_cast<char>('0' + static_cast<int>(v % 10)));
@@ -428,9 +427,9 @@ Sample RandomSample(std::mt19937_64& rng) {
   std::string digits;
   int exponent = 0;
   if (below(10) == 0) {
-    const U128 significand = (std::uint64_t{1} << 52) | (rng() & ((std::uint64_t{1} << 52) - 1));
-    const U128 midpoint = (2 * significand + 1) << below(31);
-    s.exact.digits = midpoint + static_cast<U128>(below(3)) - 1;
+    const UInt128 significand = (std::uint64_t{1} << 52) | (rng() & ((std::uint64_t{1} << 52) - 1));
+    const UInt128 midpoint = (2 * significand + 1) << below(31);
+    s.exact.digits = midpoint + static_cast<UInt128>(below(3)) - 1;
     digits = DecimalString(s.exact.digits);
     const int shift = below(4);  // the point moved left, the exponent makes up for it
     digits.insert(digits.size() - static_cast<std::size_t>(shift), ".");
@@ -460,7 +459,7 @@ Sample RandomSample(std::mt19937_64& rng) {
     default: magnitude = -345 + below(665); break;
   }
   exponent = magnitude - (significant - 1) + (length - integer_digits) - leading;
-  for (const char c : digits) s.exact.digits = s.exact.digits * 10 + static_cast<U128>(c - '0');
+  for (const char c : digits) s.exact.digits = s.exact.digits * 10 + static_cast<UInt128>(c - '0');
   s.exact.exponent = exponent - (length - integer_digits);
 
   s.token += digits.substr(0, static_cast<std::size_t>(integer_digits));
