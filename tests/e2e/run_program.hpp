@@ -75,8 +75,10 @@ std::string ModuleName();
 // linked build under memcheck, or polar.exe.
 std::string ProgramFile();
 
-// Whether the runs are under memcheck. Its x87 emulation has only double precision, so a test
-// whose output depends on the extended format says so and is skipped there.
+// Whether the runs are under memcheck, which takes descriptors and writes files of its own: a case
+// that leaves a standard slot free or forbids every file write says so and is skipped there. (Its
+// x87 emulation has only double precision; every run's output is the same there since the writer's
+// integer shortcut.)
 bool UnderMemcheck();
 
 }  // namespace polar::e2e
