@@ -1,0 +1,52 @@
+// A whole station: the orientation over any number of reference points, each reference's residual,
+// and the new point of every detail sighting, by the same formulas as the dialog's.
+#pragma once
+
+#include <span>
+
+namespace polar {
+
+// One reference point sighted from a station: what was given, and what its orientation derives.
+// Units as in SurveyValues: metres, grads, radians for phi.
+struct ReferenceSight {
+  double X = 0;          // given: the reference point's coordinates
+  double Y = 0;
+  double direction = 0;  // given: the direction measured to it
+  double dX = 0;         // X - Xs, as AzimuthGrads stores it
+  double dY = 0;         // Y - Ys
+  double phi = 0;        // arctan(dY / dX)
+  double azimuth = 0;    // AzimuthGrads
+  double orientation = 0;  // OrientationConstant(azimuth, direction)
+  double distance = 0;     // sqrt(dX^2 + dY^2), in extended precision and rounded once
+};
+
+// Fills the derived fields of `ref` from the given ones and the station (Xs, Ys), exactly as the
+// dialog computes A and B (AzimuthGrads, then OrientationConstant), then the distance. Raises the
+// EMathError of those formulas and stores nothing more: EInvalidOp for a reference on the station,
+// EOverflow for a difference or result beyond the range of a double.
+void SightReference(double Xs, double Ys, ReferenceSight& ref);
+
+// The mean orientation constant of one or more references: each constant brought within 200 grads
+// of the first by whole turns (the shorter-arc rule of SolveNewPoint, with its exact ties), then
+// their mean, or with `weighted` their mean weighted by the distances; evaluated in extended
+// precision and rounded once. For two references and the plain mean this is the dialog's mean,
+// bit for bit; for one, that reference's constant. Raises EOverflow as SolveNewPoint does.
+double MeanOrientation(std::span<const ReferenceSight> refs, bool weighted);
+
+// A reference's residual: its constant minus the mean, brought within plus or minus 200 grads by
+// whole turns, in cc (1 cc = 0.0001 grad), and the linear deviation across the sight it makes at
+// the reference's distance (the residual in radians times the distance), in millimetres. Each is
+// evaluated in extended precision and rounded once.
+struct Residual {
+  double cc = 0;
+  double linear_mm = 0;
+};
+Residual OrientationResidual(const ReferenceSight& ref, double mean);
+
+// The new point at `distance` along `direction` from the station (Xs, Ys) with the orientation
+// constant `o`: the dialog's new-point formula, XP = Xs + d cos t and YP = Ys + d sin t with
+// t = (o + direction) pi/200, each rounded once; raises EOverflow before a result beyond the range
+// of a double is stored.
+void PolarPoint(double o, double direction, double distance, double Xs, double Ys, double& XP, double& YP);
+
+}  // namespace polar
