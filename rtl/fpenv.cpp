@@ -3,6 +3,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "rtl/errors.hpp"
 
@@ -31,6 +32,14 @@ void SetFloatEnvironment() {
   asm volatile("fldcw %0" : : "m"(control));
 #endif
   std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+double StoreOrInfinity(Real value) {
+  // Compared before the rounding, which would raise the overflow flag.
+  if (!(Abs(value) < kDoubleOverflowThreshold)) {
+    return value < 0 ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  }
+  return Store(value);
 }
 
 #if POLAR_SOFT_EXTENDED

@@ -26,4 +26,9 @@ void SetFloatEnvironment();
 // function is never inlined, so no optimisation can move arithmetic across that test.
 [[gnu::noinline]] double Store(Real value);
 
+// For a figure that is only shown, never computed on: `value` (not a NaN) rounded once to a double,
+// where one beyond the double range is the infinity of its sign. Raises nothing, and leaves no flag
+// for the next Store to find.
+double StoreOrInfinity(Real value);
+
 }  // namespace polar

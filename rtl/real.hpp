@@ -146,6 +146,10 @@ POLAR_REAL_CONSTANT Real kGradsToRadians = MakeReal(0x80adfc90b938ce36, -6);
 // The double nearest to pi/2, 1.5707963267948965580: the arctangent stored for a point on the Y axis.
 inline constexpr double kHalfPi = 0x1.921fb54442d18p+0;
 
+// 2^1024 - 2^970, halfway between the largest double and 2^1024: from here on (ties to even) an
+// extended value rounds to a double's infinity. Exact in the extended format (54 significant bits).
+POLAR_REAL_CONSTANT Real kDoubleOverflowThreshold = MakeReal(0xfffffffffffffc00, 1023);
+
 // 2^63: from here on every extended value is a whole number.
 POLAR_REAL_CONSTANT Real kTwoTo63 = MakeReal(0x8000000000000000, 63);
 

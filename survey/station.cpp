@@ -14,12 +14,18 @@ namespace {
 constexpr int kCcPerGrad = 10000;
 constexpr int kMmPerMetre = 1000;
 
+// The distance to a reference in extended precision: finite for any two doubles, unlike the double
+// it is shown as, so the weights and the deviations computed from it are too.
+Real DistanceOf(const ReferenceSight& ref) {
+  return Sqrt(static_cast<Real>(ref.dX) * ref.dX + static_cast<Real>(ref.dY) * ref.dY);
+}
+
 }  // namespace
 
 void SightReference(double Xs, double Ys, ReferenceSight& ref) {
   AzimuthGrads(Xs, Ys, ref.X, ref.Y, ref.dX, ref.dY, ref.phi, ref.azimuth);
   ref.orientation = OrientationConstant(ref.azimuth, ref.direction);
-  ref.distance = Store(Sqrt(static_cast<Real>(ref.dX) * ref.dX + static_cast<Real>(ref.dY) * ref.dY));
+  ref.distance = StoreOrInfinity(DistanceOf(ref));
 }
 
 // The sum runs in the order of the references, each term formed as the dialog forms its two: for
@@ -38,8 +44,9 @@ double MeanOrientation(std::span<const ReferenceSight> refs, bool weighted) {
   Real weights = 0;
   for (const ReferenceSight& ref : refs) {
     const Real on_first_side = ref.orientation - kFullTurn * TurnsApart(first, ref.orientation);
-    sum += ref.distance * on_first_side;
-    weights += ref.distance;
+    const Real distance = DistanceOf(ref);
+    sum += distance * on_first_side;
+    weights += distance;
   }
   return Store(sum / weights);
 }
@@ -48,7 +55,7 @@ Residual OrientationResidual(const ReferenceSight& ref, double mean) {
   const Real residual = static_cast<Real>(ref.orientation) - mean - kFullTurn * TurnsApart(mean, ref.orientation);
   Residual r;
   r.cc = Store(residual * kCcPerGrad);
-  r.linear_mm = Store(residual * kGradsToRadians * ref.distance * kMmPerMetre);
+  r.linear_mm = StoreOrInfinity(residual * kGradsToRadians * DistanceOf(ref) * kMmPerMetre);
   return r;
 }
 

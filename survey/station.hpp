@@ -19,18 +19,20 @@ struct ReferenceSight {
   double phi = 0;          // arctan(dY / dX)
   double azimuth = 0;      // AzimuthGrads
   double orientation = 0;  // OrientationConstant(azimuth, direction)
-  double distance = 0;     // sqrt(dX^2 + dY^2), in extended precision and rounded once
+  double distance = 0;     // sqrt(dX^2 + dY^2), for the report: rounded once, +infinity beyond a double
 };
 
 // Fills the derived fields of `ref` from the given ones and the station (Xs, Ys), exactly as the
 // dialog computes A and B (AzimuthGrads, then OrientationConstant), then the distance. Raises the
-// EMathError of those formulas and stores nothing more: EInvalidOp for a reference on the station,
-// EOverflow for a difference or result beyond the range of a double.
+// EMathError of those formulas, exactly where the dialog does, and stores nothing more: EInvalidOp
+// for a reference on the station, EOverflow for a difference or result beyond the range of a double.
+// The distance raises nothing: the dialog computes none, and a reference it takes is taken here.
 void SightReference(double Xs, double Ys, ReferenceSight& ref);
 
 // The mean orientation constant of one or more references: each constant brought within 200 grads
 // of the first by whole turns (the shorter-arc rule of SolveNewPoint, with its exact ties), then
-// their mean, or with `weighted` their mean weighted by the distances; evaluated in extended
+// their mean, or with `weighted` their mean weighted by the distances (as the extended precision
+// has them, finite whatever the double shows); evaluated in extended
 // precision and rounded once. For two references and the plain mean this is the dialog's mean,
 // bit for bit; for one, that reference's constant. Finite for any finite constants, as the
 // dialog's is.
@@ -39,7 +41,8 @@ double MeanOrientation(std::span<const ReferenceSight> refs, bool weighted);
 // A reference's residual: its constant minus the mean, brought within plus or minus 200 grads by
 // whole turns, in cc (1 cc = 0.0001 grad), and the linear deviation across the sight it makes at
 // the reference's distance (the residual in radians times the distance), in millimetres. Each is
-// evaluated in extended precision and rounded once.
+// evaluated in extended precision and rounded once; both are for the report, and raise nothing: the
+// cc lie within 2,000,000, and a deviation beyond the double range is an infinity.
 struct Residual {
   double cc = 0;
   double linear_mm = 0;

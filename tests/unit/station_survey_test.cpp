@@ -43,6 +43,7 @@ std::vector<ReferenceSight> Constants(std::initializer_list<std::pair<double, do
   for (const auto& [orientation, distance] : constant_and_distance) {
     ReferenceSight ref;
     ref.orientation = orientation;
+    ref.dX = distance;
     ref.distance = distance;
     refs.push_back(ref);
   }
@@ -121,6 +122,7 @@ TEST_F(StationSurveyTest, ResidualsAreTheShorterWayRoundInCcAndMillimetres) {
   for (const Case& c : cases) {
     ReferenceSight ref;
     ref.orientation = c.orientation;
+    ref.dY = -c.distance;
     ref.distance = c.distance;
     const Residual r = OrientationResidual(ref, c.mean);
     EXPECT_NEAR(r.cc, c.cc, 1e-7) << c.what;
@@ -132,6 +134,17 @@ TEST_F(StationSurveyTest, SightingFindsTheDistanceAndTheDialogsFaults) {
   const ReferenceSight ref = Sighted(1000, 1000, 1003, 1004, 0);
   EXPECT_EQ(ref.distance, 5);
   EXPECT_EQ(Sighted(0, 0, 0, 1e300, 0).distance, 1e300);  // its square lies beyond a double, not the extended
+
+  // From one corner of the range to the other: the dialog takes the reference, and so does the
+  // station; its distance shows as an infinity, its deviation too, and nothing is left raised.
+  constexpr double kMax = std::numeric_limits<double>::max();
+  const ReferenceSight far = Sighted(-kMax / 2, -kMax / 2, kMax / 2, kMax / 2, 0);
+  EXPECT_EQ(far.distance, kInf);
+  EXPECT_EQ(OrientationResidual(far, far.orientation + 100).linear_mm, -kInf);
+  EXPECT_EQ(OrientationResidual(far, far.orientation).linear_mm, 0);
+  const ReferenceSight refs[] = {far, Sighted(0, 0, 1, 0, 0)};
+  EXPECT_EQ(MeanOrientation(refs, true), 50);  // the farther one all but alone
+  EXPECT_EQ(Store(Real(1) + 1), 2);
 
   ReferenceSight on_station;
   on_station.X = 1000;
