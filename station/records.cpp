@@ -194,7 +194,14 @@ void RecordReader::EndLine() {
 void RecordReader::Refuse(std::string_view reason) {
   refused_ = true;
   state_ = State::kSkipping;
-  handler_.OnRefused(line_, reason);
+  RefusedLine refused;
+  refused.line = line_;
+  refused.reason = reason;
+  // The kind is known from field 1 on (field_ counts the fields taken), the id from field 2 on.
+  refused.kind_known = field_ >= 1;
+  refused.kind = kind_;
+  if (field_ >= 2) refused.id = std::string_view(id_, id_length_);
+  handler_.OnRefused(refused);
 }
 
 }  // namespace polar::station

@@ -31,13 +31,23 @@ struct Record {
   std::size_t line = 0;  // from 1, within its input
 };
 
+// A refused line, and as much of its record as was read before the fault: a station or a
+// reference refused refuses its station too, and its points must not go to another one.
+struct RefusedLine {
+  std::size_t line = 0;     // from 1, within its input
+  std::string_view reason;  // as the message names it ("X: beyond the range of a double")
+  bool kind_known = false;  // the first field named a kind of record
+  RecordKind kind = RecordKind::kStation;
+  std::string_view id;  // once the id was read whole; valid during the call
+};
+
 // What the reader hands out, line by line, in input order.
 class RecordHandler {
  public:
   virtual ~RecordHandler() = default;
   virtual void OnRecord(const Record& record) = 0;
   // A refused line: why, as the message names it ("X: beyond the range of a double").
-  virtual void OnRefused(std::size_t line, std::string_view reason) = 0;
+  virtual void OnRefused(const RefusedLine& refused) = 0;
 };
 
 // Reads one input fed in pieces of any size. A line ends at LF (a CR before it, like any other

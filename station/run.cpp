@@ -54,6 +54,7 @@ struct Station {
   std::vector<ReferenceSight> refs;
   std::vector<std::string> ref_ids;
   bool ref_refused = false;
+  bool record_refused = false;         // its own record was refused: what follows it is skipped with it
   bool oriented = false;               // its first point came, or its end: no reference is taken any more
   std::optional<std::string> refused;  // the cause
   double mean = 0;
@@ -82,8 +83,21 @@ class Run final : public RecordHandler {
     Check();
   }
 
-  void OnRefused(std::size_t line, std::string_view reason) override {
-    Message(file_, line, reason);
+  void OnRefused(const RefusedLine& refused) override {
+    Message(file_, refused.line, refused.reason);
+    if (refused.kind_known && refused.kind == RecordKind::kStation) {
+      // Its references and points belong to it, not to the station before: they are skipped with it.
+      EndStation();
+      station_.emplace();
+      station_->id = refused.id.empty() ? "at line " + std::to_string(refused.line) : std::string(refused.id);
+      station_->file = file_;
+      station_->line = refused.line;
+      station_->oriented = true;
+      station_->record_refused = true;
+      station_->refused = "its record refused";
+    } else if (refused.kind_known && refused.kind == RecordKind::kRef && station_ && !station_->oriented) {
+      station_->ref_refused = true;
+    }
     Check();
   }
 
@@ -154,6 +168,7 @@ class Run final : public RecordHandler {
 
   void TakeReference(const Record& record) {
     if (!station_) return Message(file_, record.line, "reference before any station");
+    if (station_->record_refused) return;
     if (station_->oriented) return Message(file_, record.line, "reference after the station's first point");
     ReferenceSight sight;
     sight.X = record.x;

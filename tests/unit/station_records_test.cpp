@@ -28,8 +28,8 @@ class Collector final : public RecordHandler {
     }
     lines_.push_back(line);
   }
-  void OnRefused(std::size_t line, std::string_view reason) override {
-    lines_.push_back(std::to_string(line) + ": " + std::string(reason));
+  void OnRefused(const RefusedLine& refused) override {
+    lines_.push_back(std::to_string(refused.line) + ": " + std::string(refused.reason));
   }
   [[nodiscard]] const std::vector<std::string>& Lines() const { return lines_; }
 

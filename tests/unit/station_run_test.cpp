@@ -104,6 +104,19 @@ TEST(StationRun, RefusedStationsAreNamedOnceAtTheirEndWithTheCauseAndThePointsSk
       {"station S 1e308 0\nref A -1e308 0 0\npoint p 1 1\n",
        "polar-station: in.txt:2: reference A: beyond the range of a double\n"
        "polar-station: in.txt:1: station S not oriented: a reference refused; 1 point skipped\n"},
+      // A reference whose own record is refused refuses the station as well: the other one alone
+      // would orient it unchecked, where the dialog stops.
+      {"station S 0 0\nref A 0 10 x\nref B 10 0 0\npoint p 1 1\n",
+       "polar-station: in.txt:2: direction: not a number (unexpected byte at 1)\n"
+       "polar-station: in.txt:1: station S not oriented: a reference refused; 1 point skipped\n"},
+      // A station whose record is refused takes its references and points with it, so that none
+      // goes to the station before it.
+      {"station S 0 0\nref A 0 10 100\nstation T 1e999 0\nref A 1 0 0\npoint q 1 1\npoint r 1 1\n",
+       "polar-station: in.txt:3: X: beyond the range of a double\n"
+       "polar-station: in.txt:3: station T not oriented: its record refused; 2 points skipped\n"},
+      {"station S 0 0\nref A 0 10 100\nstation " + std::string(65, 'T') + " 0 0\npoint q 1 1\n",
+       "polar-station: in.txt:3: id longer than 64 bytes\n"
+       "polar-station: in.txt:3: station at line 3 not oriented: its record refused; 1 point skipped\n"},
   };
   for (const Case& c : cases) {
     const MemoryRun run = RunOne(c.input);
