@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string_view>
+#include <type_traits>
 
 #include "numtext/decimal_to_double.hpp"
 #include "rtl/real.hpp"
@@ -41,6 +43,11 @@ class NumberScanner {
   // lies on the same side of every such point as the whole value, and the digits after them only
   // matter as "zero or not" (they can only lift a value that the kept digits put on a point).
   static constexpr std::size_t kMaxDigits = 768;
+
+  // Starts the next token, as a scanner made afresh (default-initialized: its digits are not cleared,
+  // as nothing reads a digit that was not fed after this). A fresh value-initialized scanner, as
+  // `scanner = NumberScanner()` makes, would clear all 768 of them for every token.
+  void Reset() { ::new (static_cast<void*>(this)) NumberScanner; }
 
   void Feed(std::string_view bytes);
   void Feed(unsigned char c) { Feed(std::string_view(reinterpret_cast<const char*>(&c), 1)); }
@@ -82,6 +89,9 @@ class NumberScanner {
   // never read.
   char digits_[kMaxDigits - kWordDigits];
 };
+
+// Reset makes a new scanner in the old one's place, which its trivial destructor allows.
+static_assert(std::is_trivially_destructible_v<NumberScanner>);
 
 // The outcome for one whole token.
 NumberResult ParseNumber(std::string_view token);

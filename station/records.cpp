@@ -92,7 +92,7 @@ void RecordReader::Feed(std::string_view bytes) {
         state_ = State::kField;
         text_length_ = 0;
         if (field_ == 1) id_length_ = 0;
-        if (field_ >= 2) scanner_ = NumberScanner();
+        if (field_ >= 2) scanner_.Reset();
         break;
       }
       case State::kField: {
