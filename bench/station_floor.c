@@ -72,13 +72,18 @@ int main(int argc, char** argv) {
         }
         mean = sum / count;
         fprintf(report, "station %s: %d references, plain mean\n", station, count);
+        fputs("  ref                  distance       azimuth   orientation   residual   deviation\n", report);
+        double largest = 0;
         for (int i = 0; i < count; ++i) {
           double cc = refs[i].orientation - mean;
           while (cc > 200) cc -= 400;
           while (cc < -200) cc += 400;
-          fprintf(report, "  %-17s %10.3f%14.4f%14.4f%8.1f cc%9.1f mm\n", refs[i].id, refs[i].distance, refs[i].azimuth,
-                  refs[i].orientation, cc * 10000, cc * kPi / 200 * refs[i].distance * 1000);
+          cc *= 10000;
+          if (fabs(cc) > fabs(largest)) largest = cc;
+          fprintf(report, "  %-18s %10.3f%14.4f%14.4f%8.1f cc%9.1f mm\n", refs[i].id, refs[i].distance, refs[i].azimuth,
+                  refs[i].orientation, cc, cc / 10000 * kPi / 200 * refs[i].distance * 1000);
         }
+        fprintf(report, "  mean %.4f, %d references, largest residual %.1f cc\n", mean, count, largest);
         oriented = 1;
       }
       const double direction = Number(field[2], &ok);
