@@ -8,8 +8,8 @@
 #   3. polar-station's peak resident memory on that file and on one of ten million points, which must
 #      be the same: the run streams;
 #   4. the software path, the soft-extended preset's polar-station, on the million points;
-#   5. where the time goes: instructions per point under callgrind on a file of 100,000 points, and
-#      the functions that take most of them, for both paths and for the floor.
+#   5. where the time goes: instructions per point under callgrind, on 100,000 points (10,000 for the
+#      software path), and the functions that take most of them, for both paths and for the floor.
 # Usage: bench/station_run.sh [runs]     (run from anywhere; builds with the release and the
 # soft-extended presets, into build/release/ and build/soft-extended/)
 set -euo pipefail
@@ -32,6 +32,7 @@ echo "at $(git rev-parse --short HEAD)$(git diff --quiet HEAD || echo ' (with ch
 
 "$gen" 1000000 >"$work/million.txt"
 "$gen" 100000 >"$work/hundred_thousand.txt"
+"$gen" 10000 >"$work/ten_thousand.txt"
 echo "input: 1,000,000 points over 1000 stations, $(wc -c <"$work/million.txt") bytes"
 
 # 1. The same points, and how many the floor's double arithmetic writes otherwise.
@@ -89,16 +90,22 @@ awk -F, 'NR == 2 { printf "software path, 1,000,000 points (hyperfine, 3 runs): 
 # instructions, without their callees'). Callgrind's x87 has double precision only: the digits may
 # differ under it, the counts hardly.
 profile() {
-  local name=$1
-  shift
-  valgrind --tool=callgrind --callgrind-out-file="$work/cg.$name" "$@" <"$work/hundred_thousand.txt" \
-    >"$work/$name.out" 2>"$work/$name.log"
+  local name=$1 points=$2 input=$3
+  shift 3
+  valgrind --tool=callgrind --callgrind-out-file="$work/cg.$name" "$@" <"$input" >"$work/$name.out" 2>"$work/$name.log"
   local total
   total=$(sed -n 's/.*Collected : \([0-9]*\).*/\1/p' "$work/$name.log")
-  awk -v t="$total" -v n="$name" 'BEGIN { printf "%s: %.0f instructions for 100,000 points, %.0f a point\n", n, t, t / 1e5 }'
+  awk -v t="$total" -v n="$name" -v p="$points" \
+    'BEGIN { printf "%s: %.0f instructions for %d points, %.0f a point\n", n, t, p, t / p }'
   callgrind_annotate --inclusive=no "$work/cg.$name" 2>/dev/null |
-    awk '/^ *[0-9,]+ \(/ && ++k <= 10 { sub(/^ +/, "    "); print }'
+    awk '/^ *[0-9,]+ \(/ && ++k <= 10 { sub(/^ +/, ""); sub(/ \[[^]]*\]$/, ""); print "    " substr($0, 1, 140) }'
 }
-profile polar-station "$station" --report "$work/report"
-profile floor "$floor" "$work/floor.report"
-profile software-path "$soft" --report "$work/report"
+profile polar-station 100000 "$work/hundred_thousand.txt" "$station" --report "$work/report"
+# The computation and the writing of the points with what they call; the reading is the rest.
+echo "  with their callees:"
+callgrind_annotate --inclusive=yes "$work/cg.polar-station" 2>/dev/null |
+  grep -E '(PolarPoint|WritePointText|NumberScanner::Feed|NumberScanner::Finish)\(|:sincosl' |
+  sed -E 's/^ +//; s/ \[[^]]*\]$//; s/^/    /'
+
+profile floor 100000 "$work/hundred_thousand.txt" "$floor" "$work/floor.report"
+profile software-path 10000 "$work/ten_thousand.txt" "$soft" --report "$work/report"
