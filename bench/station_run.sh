@@ -43,27 +43,21 @@ written=$(wc -l <"$work/station.out")
 differ=$(paste -d '\n' "$work/station.out" "$work/floor.out" | paste - - | awk -F '\t' '$1 != $2' | wc -l)
 echo "points written: $written by each; the floor's digits differ on $differ of them"
 
-# 2. Wall time, the order alternating from round to round.
-sum_station=0
-sum_floor=0
+# 2. Wall time and user time, the order alternating from round to round; hyperfine's CSV has the
+# command, then the mean, its deviation, the median, the user and the system time.
+a="$with_input $work/million.txt $work/station.out $station --report $work/report"
+b="$with_input $work/million.txt $work/floor.out $floor $work/floor.report"
 rounds=2
 for ((r = 0; r < rounds; r++)); do
-  a="$with_input $work/million.txt $work/station.out $station --report $work/report"
-  b="$with_input $work/million.txt $work/floor.out $floor $work/floor.report"
-  if ((r % 2 == 0)); then first=$a second=$b; else first=$b second=$a; fi
-  hyperfine -N --warmup 1 --runs "$runs" --style none --output null --export-csv "$work/times.csv" \
-    "$first" "$second" >/dev/null
-  means=$(awk -F, 'NR > 1 { print $2 }' "$work/times.csv")
-  m1=$(sed -n 1p <<<"$means")
-  m2=$(sed -n 2p <<<"$means")
-  if ((r % 2 == 0)); then s=$m1 f=$m2; else s=$m2 f=$m1; fi
-  sum_station=$(awk -v a="$sum_station" -v x="$s" 'BEGIN { print a + x }')
-  sum_floor=$(awk -v a="$sum_floor" -v x="$f" 'BEGIN { print a + x }')
+  if ((r % 2 == 0)); then set -- "$a" "$b"; else set -- "$b" "$a"; fi
+  hyperfine -N --warmup 1 --runs "$runs" --style none --output null --export-csv "$work/times.$r.csv" "$@" >/dev/null
 done
-awk -v s="$sum_station" -v f="$sum_floor" -v n="$rounds" -v runs="$runs" 'BEGIN {
-  s /= n; f /= n
-  printf "wall time, 1,000,000 points (hyperfine, %d rounds of %d runs): polar-station %.3f s, %.2f million points/s; floor %.3f s, %.2f million points/s; ratio %.2f\n",
-    n, runs, s, 1 / s, f, 1 / f, s / f }'
+cat "$work"/times.*.csv | awk -F, -v n="$rounds" -v runs="$runs" '
+  $1 ~ /station_floor/ { fm += $2; fu += $5 } $1 ~ /polar-station/ { sm += $2; su += $5 }
+  END {
+    sm /= n; su /= n; fm /= n; fu /= n
+    printf "wall time, 1,000,000 points (hyperfine, %d rounds of %d runs): polar-station %.3f s (user %.3f s), %.2f million points/s; floor %.3f s (user %.3f s), %.2f million points/s; ratio %.2f\n",
+      n, runs, sm, su, 1 / sm, fm, fu, 1 / fm, sm / fm }'
 
 # 3. Peak resident memory, a million points and ten million, the points into a pipe.
 rss() {
