@@ -105,11 +105,12 @@ Texts WrittenSurvey(const SurveyInput& s, std::mt19937_64& forms) {
 // One fault put into a survey's texts, the kinds in turn: a reference point typed on the station
 // (in the same text or another one of the same value), a value beyond the range of a double, a text
 // that is not a number, a reference point so far from the station that the difference of their
-// coordinates overflows, a station so near the end of the range that the new point may lie beyond it.
-// The value faults go into one of `fields`.
-void PutFault(int n, const SurveyInput& s, std::span<const std::size_t> fields, Texts& t, std::mt19937_64& forms) {
+// coordinates overflows, a station so near the end of the range that the new point may lie beyond it;
+// and apart from them, a station in the far corner of the range, with the reference points where the
+// survey has them. The value faults go into one of `fields`.
+void PutFault(int kind, const SurveyInput& s, std::span<const std::size_t> fields, Texts& t, std::mt19937_64& forms) {
   const std::size_t reference = forms() % 2 == 0 ? 2 : 5;  // the index of A's X or of B's
-  switch (n % 5) {
+  switch (kind) {
     case 0:
       t[reference] = forms() % 2 == 0 ? t[0] : Written(s.Xs, forms);
       t[reference + 1] = forms() % 2 == 0 ? t[1] : Written(s.Ys, forms);
@@ -149,7 +150,7 @@ void PutFault(int n, const SurveyInput& s, std::span<const std::size_t> fields, 
       t[reference + coordinate] = up ? "-1.5e308" : "1.5e308";
       break;
     }
-    default: {
+    case 4: {
       // The station and both reference points on one line X = 1.79e308 (or its negative), so that
       // the references' distances stay those of the survey, and the new point a long way off.
       const char* const end = forms() % 2 == 0 ? "1.79e308" : "-1.79e308";
@@ -157,6 +158,11 @@ void PutFault(int n, const SurveyInput& s, std::span<const std::size_t> fields, 
       t[9] = forms() % 2 == 0 ? "1e308" : "5e307";
       break;
     }
+    default:
+      // Each coordinate difference about 1.79e308, the distance from the station about 2.5e308.
+      t[0] = forms() % 2 == 0 ? "1.79e308" : "-1.79e308";
+      t[1] = forms() % 2 == 0 ? "1.79e308" : "-1.79e308";
+      break;
   }
 }
 
@@ -417,18 +423,26 @@ class Comparison {
 constexpr std::array<std::size_t, 4> kStationAndPoint = {0, 1, 8, 9};
 constexpr std::array<std::size_t, 6> kReferences = {2, 3, 4, 5, 6, 7};
 
+// kFaulty surveys, the i-th with the fault of kind `kind(i)`.
+template <typename KindOf>
+void CheckFaulty(Comparison& comparison, testing::Surveyor& surveyor, std::mt19937_64& forms, KindOf kind,
+                 std::span<const std::size_t> fields) {
+  for (int i = 0; i < kFaulty; ++i) {
+    const SurveyInput s = surveyor.Next();
+    Texts texts = WrittenSurvey(s, forms);
+    PutFault(kind(i), s, fields, texts, forms);
+    comparison.Check(texts);
+  }
+}
+
 TEST_F(StationDifferentialTest, EverySurveyGivesTheDialogsDigitsOrItsRefusal) {
   testing::Surveyor surveyor(testing::kSurveySeed);
   std::mt19937_64 forms(20261216);
   Comparison comparison;
   for (int i = 0; i < kSurveys; ++i) comparison.Check(WrittenSurvey(surveyor.Next(), forms));
   for (int i = 0; i < kTwiceAcrossTheSeam; ++i) comparison.Check(WrittenSurvey(surveyor.TwiceAcrossTheSeam(), forms));
-  for (int i = 0; i < kFaulty; ++i) {
-    const SurveyInput s = surveyor.Next();
-    Texts texts = WrittenSurvey(s, forms);
-    PutFault(i, s, kStationAndPoint, texts, forms);
-    comparison.Check(texts);
-  }
+  CheckFaulty(
+      comparison, surveyor, forms, [](int i) { return i % 5; }, kStationAndPoint);
   comparison.Report(std::to_string(kSurveys) + " surveys, " + std::to_string(kTwiceAcrossTheSeam) +
                     " across the seam twice and " + std::to_string(kFaulty) + " with a fault");
   // Every random survey gives a point, and the faults reach each cause they aim at many times over.
@@ -446,14 +460,24 @@ TEST_F(StationDifferentialTest, DISABLED_AReferenceValueTheDialogEndsOnRefusesTh
   testing::Surveyor surveyor(testing::kSurveySeed + 1);
   std::mt19937_64 forms(20261217);
   Comparison comparison;
-  for (int i = 0; i < kFaulty; ++i) {
-    const SurveyInput s = surveyor.Next();
-    Texts texts = WrittenSurvey(s, forms);
-    PutFault(1 + i % 2, s, kReferences, texts, forms);  // the value faults alone
-    comparison.Check(texts);
-  }
+  CheckFaulty(
+      comparison, surveyor, forms, [](int i) { return 1 + i % 2; }, kReferences);  // the value faults
   comparison.Report(std::to_string(kFaulty) + " surveys with a reference's value at fault");
   EXPECT_EQ(comparison.Count(kNotANumber) + comparison.Count(kBeyondRange), kFaulty);
+}
+
+// A station in the far corner of the range, (+-1.79e308, +-1.79e308), and the reference points where
+// the survey has them: each coordinate difference is a double, and the dialog gives the new point.
+// polar-station refuses each reference, its distance from the
+// station (about 2.5e308, which only the report and the weights use) being beyond the range of a
+// double; the test waits for SightReference to keep the reference then.
+TEST_F(StationDifferentialTest, DISABLED_AReferenceBeyondTheRangeOnlyInItsDistanceIsTaken) {
+  testing::Surveyor surveyor(testing::kSurveySeed + 2);
+  std::mt19937_64 forms(20261218);
+  Comparison comparison;
+  CheckFaulty(
+      comparison, surveyor, forms, [](int) { return 5; }, kStationAndPoint);
+  comparison.Report(std::to_string(kFaulty) + " surveys from the far corner of the range");
 }
 
 }  // namespace
