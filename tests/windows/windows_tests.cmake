@@ -30,9 +30,12 @@ set(POLAR_TEST_PROPERTIES FIXTURES_REQUIRED wine)
 # Making the prefix, which the first discovery may do, takes about a quarter of a minute.
 set(POLAR_DISCOVERY_TIMEOUT 300)
 
-# polar.exe is one file: it imports nothing but the system's own DLLs.
+# polar.exe is one file: it imports nothing but the system's own DLLs; polar-station.exe likewise.
 add_test(NAME PolarExeNeedsSystemDllsOnly
          COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:polar> -P
+                 ${CMAKE_CURRENT_LIST_DIR}/system_dlls_only.cmake)
+add_test(NAME PolarStationExeNeedsSystemDllsOnly
+         COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DPROGRAM=$<TARGET_FILE:polar-station> -P
                  ${CMAKE_CURRENT_LIST_DIR}/system_dlls_only.cmake)
 
 # The end-to-end suite is a POSIX program (fork, pipes, a pseudo-terminal): the one of a native build
