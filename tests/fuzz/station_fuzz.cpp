@@ -1,0 +1,423 @@
+// Field books for polar-station in memory, two ways. The first byte chooses the options (the second
+// the residual limit), and its top bit how the rest is read:
+//   - as raw bytes, cut into two files: the run must end with status 0 or 1 and write only
+//     well-formed lines;
+//   - as a recipe for a field book of stations, references and points, some of them faulty, blanks,
+//     line ends and comments varied, cut into files at line ends: then the points written must be
+//     exactly those the book's numbers give, in its order, and the status what its refusals give.
+//     A station of two references with the plain mean is computed by the dialog's own steps. For any
+//     other count, or the weighted mean, the oracle is survey/station.hpp with WriteFixed, the calls
+//     polar-station itself makes: SightReference is the dialog's azimuth and constant, PolarPoint its
+//     new point, and MeanOrientation, for two references the dialog's mean bit for bit, has its own
+//     unit tests. What this checks there is what polar-station adds: reading the records, keeping
+//     each station's numbers with its points, refusing what it must, writing each point's digits.
+#include <cfenv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "numtext/blanks.hpp"
+#include "numtext/double_to_text.hpp"
+#include "numtext/text_to_double.hpp"
+#include "rtl/errors.hpp"
+#include "rtl/fpenv.hpp"
+#include "station/station.hpp"
+#include "survey/station.hpp"
+#include "survey/survey_values.hpp"
+#include "tests/fuzz/fuzz_check.hpp"
+#include "tests/support/memory_devices.hpp"
+
+namespace {
+
+using polar::ReferenceSight;
+using polar::station::Format;
+using polar::station::MemoryRun;
+using polar::station::NamedInput;
+using polar::station::Options;
+using polar::testing::Check;
+
+// The fuzzer's bytes, one at a time; 0 once they are used up.
+class Recipe {
+ public:
+  explicit Recipe(std::string_view bytes) : bytes_(bytes) {}
+  unsigned Next() { return next_ < bytes_.size() ? static_cast<unsigned char>(bytes_[next_++]) : 0U; }
+  unsigned Below(unsigned n) { return Next() % n; }
+  [[nodiscard]] bool Done() const { return next_ >= bytes_.size(); }
+
+ private:
+  std::string_view bytes_;
+  std::size_t next_ = 0;
+};
+
+// A number as typed, and whether it reads as a finite double, and which.
+struct Number {
+  std::string text;
+  bool valid = false;
+  double value = 0;
+};
+
+Number Typed(std::string text) {
+  Number n;
+  n.text = std::move(text);
+  const polar::NumberResult result = polar::ParseNumber(n.text);
+  n.value = static_cast<double>(result.value);
+  n.valid = result.valid && std::isfinite(n.value);
+  return n;
+}
+
+// Units with `places` decimals, as a surveyor writes them.
+Number Fixed(long long units, int places) {
+  const long long scale = places == 2 ? 100 : places == 3 ? 1000 : 10000;
+  const long long whole = units < 0 ? -units : units;
+  std::string fraction = std::to_string(whole % scale);
+  fraction.insert(0, static_cast<std::size_t>(places) - fraction.size(), '0');
+  return Typed((units < 0 ? "-" : "") + std::to_string(whole / scale) + "." + fraction);
+}
+
+// Now and then a value that no record may take: beyond the range, or not a number.
+bool Faulty(Recipe& r, Number& n) {
+  static constexpr const char* kFaults[] = {"1e309", "-1.797693134862315808e308", "1,5", "+", "2e", "12.5.", "7m"};
+  if (r.Below(16) != 0) return false;
+  n = Typed(kFaults[r.Below(std::size(kFaults))]);
+  return true;
+}
+
+// A reference's value that is not a number or beyond the range refuses the station, as the dialog
+// ends on it. polar-station today refuses that record alone and orients the station on the other
+// references (StationDifferentialTest.DISABLED_AReferenceValueTheDialogEndsOnRefusesTheStation):
+// until it follows, the books give the references no such value; the raw bytes still do.
+constexpr bool kFaultyReferenceValues = false;
+
+struct Station {
+  std::string id;
+  Number X, Y;
+  bool far = false;  // on the line X = 1.79e308, where a new point can lie beyond the range
+  std::vector<ReferenceSight> refs;
+  int ref_records = 0;
+  bool refused = false;  // a reference refused
+  bool oriented = false;
+  bool skipped = false;  // not oriented: its points are not computed
+  double mean = 0;
+};
+
+struct Point {
+  std::string station, id;
+  double X, Y;
+};
+
+// Writes the book's text and, record by record, what polar-station must make of it.
+class Book {
+ public:
+  Book(Recipe& r, const Options& options) : r_(r), options_(options) {}
+
+  void Write() {
+    StationRecord();
+    while (!r_.Done()) {
+      const unsigned kind = r_.Below(16);
+      if (kind < 2) {
+        EndStation();
+        StationRecord();
+      } else if (kind < 6) {
+        ReferenceRecord();
+      } else if (kind < 14) {
+        PointRecord();
+      } else if (kind == 14) {
+        LineEnd();  // an empty line, or a comment alone
+      } else {
+        Record({"observe", "12", "34"});  // unknown: refused, nothing else changes
+        LineEnd();
+        refused_ = true;
+      }
+    }
+    EndStation();
+  }
+
+  // Whether polar-station must refuse anything of the book: its exit status.
+  [[nodiscard]] bool Refused() const { return refused_; }
+
+  [[nodiscard]] const std::string& Text() const { return text_; }
+  [[nodiscard]] const std::vector<std::size_t>& LineEnds() const { return line_ends_; }
+  [[nodiscard]] const std::vector<Point>& Points() const { return points_; }
+
+ private:
+  void Record(const std::vector<std::string>& fields) {
+    static constexpr std::string_view kBlanks[] = {" ", " ", "\t", "   ", " \x01", "\r", std::string_view("\0", 1)};
+    if (r_.Below(8) == 0) text_ += kBlanks[r_.Below(std::size(kBlanks))];
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (i > 0) text_ += kBlanks[r_.Below(std::size(kBlanks))];
+      text_ += fields[i];
+    }
+  }
+  void LineEnd() {
+    if (r_.Below(8) == 0) text_ += " # noted";
+    text_ += r_.Below(4) == 0 ? "\r\n" : "\n";
+    line_ends_.push_back(text_.size());
+  }
+
+  void StationRecord() {
+    station_ = Station{};
+    station_.id = "S" + std::to_string(++stations_);
+    station_.far = r_.Below(8) == 0;
+    station_.X = station_.far ? Typed(r_.Below(2) == 0 ? "1.79e308" : "-1.79e308")
+                              : Fixed(500000000 + static_cast<long long>(r_.Next() * 65536 + r_.Next() * 256), 2);
+    station_.Y = Fixed(400000000 + static_cast<long long>(r_.Next() * 65536 + r_.Next() * 256), 2);
+    Record({"station", station_.id, station_.X.text, station_.Y.text});
+    LineEnd();
+  }
+
+  void ReferenceRecord() {
+    Number X, Y, direction;
+    const unsigned where = r_.Below(16);
+    const auto offset = [&] { return static_cast<long long>(r_.Next()) * 1000 - 128000 + r_.Below(100); };
+    if (where == 0) {
+      X = Typed(station_.X.text), Y = Typed(station_.Y.text);  // on the station
+    } else if (where == 1 && station_.far) {
+      X = Typed(station_.X.value > 0 ? "-1.79e308" : "1.79e308"), Y = station_.Y;  // the difference overflows
+    } else {
+      X = station_.far ? station_.X : Fixed(static_cast<long long>(station_.X.value * 100) + offset(), 2);
+      Y = Fixed(static_cast<long long>(station_.Y.value * 100) + offset(), 2);
+    }
+    direction = Fixed(static_cast<long long>(r_.Next() * 15625 + r_.Next() * 61), 4);
+    if (kFaultyReferenceValues && !Faulty(r_, X) && !Faulty(r_, Y)) Faulty(r_, direction);
+    const std::string id = "R" + std::to_string(++station_.ref_records);
+    Record({"ref", id, X.text, Y.text, direction.text});
+    LineEnd();
+    // After the station's first point a reference is refused on its own; the station goes on.
+    if (station_.oriented || station_.skipped || !X.valid || !Y.valid || !direction.valid) {
+      station_.refused = station_.refused || !(station_.oriented || station_.skipped);
+      refused_ = true;
+      return;
+    }
+    ReferenceSight ref;
+    ref.X = X.value;
+    ref.Y = Y.value;
+    ref.direction = direction.value;
+    try {
+      std::feclearexcept(FE_ALL_EXCEPT);
+      polar::SightReference(station_.X.value, station_.Y.value, ref);
+      station_.refs.push_back(ref);
+    } catch (const polar::EMathError&) {
+      station_.refused = true;
+      refused_ = true;
+    }
+  }
+
+  // A station without points is oriented at its end.
+  void EndStation() {
+    if (!station_.oriented && !station_.skipped) Orient();
+  }
+
+  // The station's orientation at its first point, as polar-station makes it.
+  void Orient() {
+    if (station_.refs.empty() || station_.refused) {
+      station_.skipped = true;
+      refused_ = true;
+      return;
+    }
+    if (station_.refs.size() == 2 && !options_.weighted) {
+      // The dialog's own steps give the mean of two references.
+      polar::SurveyValues v = TwoReferences(0, 0);
+      polar::NewPoint(v);
+      station_.mean = v.o;
+    } else {
+      station_.mean = polar::MeanOrientation(station_.refs, options_.weighted);
+    }
+    if (options_.limited) {
+      for (const ReferenceSight& ref : station_.refs) {
+        if (std::fabs(polar::OrientationResidual(ref, station_.mean).cc) > options_.max_residual_cc) {
+          station_.skipped = true;
+          refused_ = true;
+        }
+      }
+    }
+    station_.oriented = !station_.skipped;
+  }
+
+  polar::SurveyValues TwoReferences(double rP, double d) const {
+    polar::SurveyValues v;
+    v.Xs = station_.X.value;
+    v.Ys = station_.Y.value;
+    v.XA = station_.refs[0].X;
+    v.YA = station_.refs[0].Y;
+    polar::AzimuthOfA(v);
+    v.rA = station_.refs[0].direction;
+    polar::OrientationOfA(v);
+    v.XB = station_.refs[1].X;
+    v.YB = station_.refs[1].Y;
+    polar::AzimuthOfB(v);
+    v.rB = station_.refs[1].direction;
+    polar::OrientationOfB(v);
+    v.rP = rP;
+    v.d = d;
+    return v;
+  }
+
+  void PointRecord() {
+    Number direction = Fixed(static_cast<long long>(r_.Next() * 15625 + r_.Next() * 61), 4);
+    Number distance = station_.far && r_.Below(2) == 0
+                          ? Typed("1e308")
+                          : Fixed(1000 + static_cast<long long>(r_.Next() * 7800 + r_.Next() * 30), 3);
+    if (!Faulty(r_, direction)) Faulty(r_, distance);
+    // Ids of every kind a CSV field must quote, and now and then one too long to take.
+    static constexpr const char* kShapes[] = {"", "", "", "p", "a,b", "q\"t", "\xc5\x81"};
+    std::string id = kShapes[r_.Below(std::size(kShapes))] + std::to_string(++points_seen_);
+    const bool too_long = r_.Below(32) == 0;
+    if (too_long) id += std::string(64, 'x');
+    Record({"point", id, direction.text, distance.text});
+    LineEnd();
+    // A refused record takes no part: the first point that orients the station is the first one read.
+    if (too_long || !direction.valid || !distance.valid) {
+      refused_ = true;
+      return;
+    }
+    EndStation();
+    if (!station_.oriented) return;
+    try {
+      std::feclearexcept(FE_ALL_EXCEPT);
+      Point p{station_.id, id, 0, 0};
+      if (station_.refs.size() == 2 && !options_.weighted) {
+        polar::SurveyValues v = TwoReferences(direction.value, distance.value);
+        polar::NewPoint(v);
+        p.X = v.XP;
+        p.Y = v.YP;
+      } else {
+        polar::PolarPoint(station_.mean, direction.value, distance.value, station_.X.value, station_.Y.value, p.X, p.Y);
+      }
+      points_.push_back(p);
+    } catch (const polar::EMathError&) {
+      refused_ = true;  // beyond the range of a double
+    }
+  }
+
+  Recipe& r_;
+  const Options& options_;
+  std::string text_;
+  std::vector<std::size_t> line_ends_;
+  Station station_;
+  int stations_ = 0;
+  int points_seen_ = 0;
+  std::vector<Point> points_;
+  bool refused_ = false;
+};
+
+// A field of a CSV line, quoted where it must be.
+std::string CsvField(std::string_view field) {
+  if (field.find_first_of("\",") == std::string_view::npos) return std::string(field);
+  std::string quoted = "\"";
+  for (const char c : field) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+std::string ExpectedPoints(const std::vector<Point>& points, Format format) {
+  polar::testing::StringSink out;
+  if (format == Format::kCsv) out.Write("station,id,X,Y\r\n");
+  for (const Point& p : points) {
+    if (format == Format::kCsv) {
+      out.Write(CsvField(p.station) + "," + CsvField(p.id) + ",");
+      polar::WriteFixed(out, p.X, 0, 3);
+      out.Write(",");
+      polar::WriteFixed(out, p.Y, 0, 3);
+      out.Write("\r\n");
+    } else {
+      out.Write(p.id);
+      out.WriteRepeated(' ', p.id.size() < 12 ? 12 - p.id.size() : 1);
+      out.Write(" ");
+      polar::WriteFixed(out, p.X, 14, 3);
+      out.Write(" ");
+      polar::WriteFixed(out, p.Y, 14, 3);
+      out.Write("\n");
+    }
+  }
+  return out.Text();
+}
+
+// Every message a line of its own, named by the program.
+bool WellFormedMessages(std::string_view errors) {
+  while (!errors.empty()) {
+    const std::size_t end = errors.find('\n');
+    if (end == std::string_view::npos || !errors.starts_with("polar-station: ")) return false;
+    errors.remove_prefix(end + 1);
+  }
+  return true;
+}
+
+// Every point line of the text format: an id and two numbers.
+bool WellFormedTextPoints(std::string_view points) {
+  while (!points.empty()) {
+    const std::size_t end = points.find('\n');
+    if (end == std::string_view::npos) return false;
+    std::string_view line = points.substr(0, end);
+    int fields = 0;
+    while (!line.empty()) {
+      line.remove_prefix(polar::CountBlanks(line));
+      if (line.empty()) break;
+      line.remove_prefix(polar::CountTokenBytes(line));
+      ++fields;
+    }
+    if (fields != 3) return false;
+    points.remove_prefix(end + 1);
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const auto head = static_cast<unsigned char>(bytes[0]);
+  Options options;
+  options.format = (head & 1U) != 0 ? Format::kCsv : Format::kText;
+  options.weighted = (head & 2U) != 0;
+  options.limited = (head & 4U) != 0;
+  options.max_residual_cc = static_cast<unsigned char>(bytes[1]) * 0.5;
+  const bool book = (head & 0x80U) != 0;
+  Recipe recipe(bytes.substr(2));
+
+  std::string text;
+  std::vector<NamedInput> inputs;
+  std::vector<Point> expected;
+  bool refused = false;
+  if (book) {
+    polar::SetFloatEnvironment();
+    Book b(recipe, options);
+    b.Write();
+    text = b.Text();
+    expected = b.Points();
+    refused = b.Refused();
+    // Cut into files at line ends: the second file starts at one of them, the third at a later one.
+    const std::vector<std::size_t>& ends = b.LineEnds();
+    const std::size_t first = ends[(head >> 3U) % ends.size()];
+    const std::size_t second = ends[std::min(ends.size() - 1, (head >> 3U) % ends.size() + (head >> 5U) % 4)];
+    inputs = {{"one", std::string_view(text).substr(0, first)},
+              {"two", std::string_view(text).substr(first, second - first)},
+              {"three", std::string_view(text).substr(second)}};
+  } else {
+    text = bytes.substr(2);
+    const std::size_t first = text.size() * ((head >> 3U) % 4) / 4;
+    inputs = {{"-", std::string_view(text).substr(0, first)}, {"more", std::string_view(text).substr(first)}};
+  }
+
+  const MemoryRun run = polar::station::RunInMemory(options, inputs);
+  Check(run.status == 0 || run.status == 1, "an exit status other than 0 and 1");
+  Check(WellFormedMessages(run.errors), "a message not on a line of its own, or not named by the program");
+  Check(run.status == 1 || run.errors.empty(), "messages with status 0");
+  // Nothing grows beyond a bounded multiple of the input: a refused station's one message, a report
+  // line for each reference, a point line for each point record.
+  Check(run.points.size() + run.report.size() + run.errors.size() <= 200 * (text.size() + 1),
+        "output out of proportion to the input");
+  if (options.format == Format::kText) {
+    Check(WellFormedTextPoints(run.points), "a point line that is not an id and two numbers");
+  } else {
+    Check(run.points.starts_with("station,id,X,Y\r\n"), "CSV output without its header");
+  }
+  if (book) {
+    Check(run.points == ExpectedPoints(expected, options.format), "the points differ from the book's");
+    Check(run.status == (refused ? 1 : 0), "the status differs from what the book's refusals give");
+  }
+  return 0;
+}
