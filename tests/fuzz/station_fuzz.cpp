@@ -87,10 +87,8 @@ bool Faulty(Recipe& r, Number& n) {
 }
 
 // A reference's value that is not a number or beyond the range refuses the station, as the dialog
-// ends on it. polar-station today refuses that record alone and orients the station on the other
-// references (StationDifferentialTest.DISABLED_AReferenceValueTheDialogEndsOnRefusesTheStation):
-// until it follows, the books give the references no such value; the raw bytes still do.
-constexpr bool kFaultyReferenceValues = false;
+// ends on it: the books give the references such values too.
+constexpr bool kFaultyReferenceValues = true;
 
 struct Station {
   std::string id;

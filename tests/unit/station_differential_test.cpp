@@ -453,10 +453,9 @@ TEST_F(StationDifferentialTest, EverySurveyGivesTheDialogsDigitsOrItsRefusal) {
 }
 
 // A reference's value that is not a number, or beyond the range of a double: the dialog ends there,
-// and polar-station must refuse the station ("a reference refused"). Today it refuses the record
-// alone and orients the station on the other reference, writing a point the dialog never gives; the
-// test waits for that to change.
-TEST_F(StationDifferentialTest, DISABLED_AReferenceValueTheDialogEndsOnRefusesTheStation) {
+// and polar-station refuses the station ("a reference refused"), not only the record: oriented on
+// the other reference alone it would write a point the dialog never gives.
+TEST_F(StationDifferentialTest, AReferenceValueTheDialogEndsOnRefusesTheStation) {
   testing::Surveyor surveyor(testing::kSurveySeed + 1);
   std::mt19937_64 forms(20261217);
   Comparison comparison;
@@ -468,10 +467,9 @@ TEST_F(StationDifferentialTest, DISABLED_AReferenceValueTheDialogEndsOnRefusesTh
 
 // A station in the far corner of the range, (+-1.79e308, +-1.79e308), and the reference points where
 // the survey has them: each coordinate difference is a double, and the dialog gives the new point.
-// polar-station refuses each reference, its distance from the
-// station (about 2.5e308, which only the report and the weights use) being beyond the range of a
-// double; the test waits for SightReference to keep the reference then.
-TEST_F(StationDifferentialTest, DISABLED_AReferenceBeyondTheRangeOnlyInItsDistanceIsTaken) {
+// So does polar-station: the distance from the station (about 2.5e308, beyond a double) is only
+// shown, as an infinity, and never refuses a reference.
+TEST_F(StationDifferentialTest, AReferenceBeyondTheRangeOnlyInItsDistanceIsTaken) {
   testing::Surveyor surveyor(testing::kSurveySeed + 2);
   std::mt19937_64 forms(20261218);
   Comparison comparison;
