@@ -1,5 +1,6 @@
 #include "dialog/devices.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,32 +32,27 @@ int WaitUntilReady(int fd, short events) {
   return 0;
 }
 
-}  // namespace
-
-long FileSource::Read(unsigned char* buffer, std::size_t capacity) {
+// Reads from, or writes all of, a descriptor: the one loop of the standard handles and of the
+// named files alike.
+long ReadDescriptor(int fd, unsigned char* buffer, std::size_t capacity) {
   for (;;) {
-    const ssize_t count = ::read(fd_, buffer, capacity);
+    const ssize_t count = ::read(fd, buffer, capacity);
     if (count >= 0) return count;
     const int error = errno;
     if (error == EINTR) continue;
     if (!NotReady(error)) return -error;
-    if (const int failed = WaitUntilReady(fd_, POLLIN); failed != 0) return -failed;
+    if (const int failed = WaitUntilReady(fd, POLLIN); failed != 0) return -failed;
   }
 }
 
-FileSink::FileSink(int fd) : fd_(fd) {
-  struct stat status {};
-  terminal_ = ::fstat(fd, &status) == 0 && S_ISCHR(status.st_mode);
-}
-
-int FileSink::Write(const char* data, std::size_t size) {
+int WriteDescriptor(int fd, const char* data, std::size_t size) {
   while (size > 0) {
-    const ssize_t count = ::write(fd_, data, size);
+    const ssize_t count = ::write(fd, data, size);
     if (count < 0) {
       const int error = errno;
       if (error == EINTR) continue;
       if (!NotReady(error)) return error;
-      if (const int failed = WaitUntilReady(fd_, POLLOUT); failed != 0) return failed;
+      if (const int failed = WaitUntilReady(fd, POLLOUT); failed != 0) return failed;
       continue;
     }
     // A short write (a pipe with less room than asked, a file reaching its size limit or a full
@@ -65,6 +61,58 @@ int FileSink::Write(const char* data, std::size_t size) {
     size -= static_cast<std::size_t>(count);
   }
   return 0;
+}
+
+bool IsCharacterDevice(int fd) {
+  struct stat status {};
+  return ::fstat(fd, &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+// Opens `path` with `flags`, retrying an open that a signal interrupted (a FIFO waits for its other
+// end). Returns the descriptor, or -1 with the error number in `error`.
+int OpenRetrying(const char* path, int flags, int& error) {
+  for (;;) {
+    const int fd = ::open(path, flags | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EINTR) {
+      error = errno;
+      return -1;
+    }
+  }
+}
+
+}  // namespace
+
+long FileSource::Read(unsigned char* buffer, std::size_t capacity) {
+  return ReadDescriptor(fd_, buffer, capacity);
+}
+
+FileSink::FileSink(int fd) : fd_(fd), terminal_(IsCharacterDevice(fd)) {}
+
+int FileSink::Write(const char* data, std::size_t size) {
+  return WriteDescriptor(fd_, data, size);
+}
+
+NamedFileSource::NamedFileSource(const char* path) : handle_(OpenRetrying(path, O_RDONLY, error_)) {}
+
+NamedFileSource::~NamedFileSource() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+}
+
+long NamedFileSource::Read(unsigned char* buffer, std::size_t capacity) {
+  return ReadDescriptor(static_cast<int>(handle_), buffer, capacity);
+}
+
+NamedFileSink::NamedFileSink(const char* path)
+    : handle_(OpenRetrying(path, O_WRONLY | O_CREAT | O_TRUNC, error_)),
+      terminal_(handle_ >= 0 && IsCharacterDevice(static_cast<int>(handle_))) {}
+
+NamedFileSink::~NamedFileSink() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+}
+
+int NamedFileSink::Write(const char* data, std::size_t size) {
+  return WriteDescriptor(static_cast<int>(handle_), data, size);
 }
 
 std::string_view ModuleName(const char* argv0) {

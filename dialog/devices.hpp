@@ -1,9 +1,11 @@
-// The byte devices behind the console: the process's standard handles, or memory in tests; and
+// The byte devices behind the console: the process's standard handles, files opened by name, or
+// memory in tests; and
 // what the program knows of its platform: its file name here, where its image starts (ImageOffset,
 // declared with the errors it places).
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace polar {
@@ -48,6 +50,41 @@ class FileSink final : public ByteSink {
  private:
   int fd_;
   bool terminal_;
+};
+
+// A file opened by its name, for reading: an input named on the command line. Error() is 0, or the
+// operating system's error number when the file could not be opened; the file is closed with the
+// object.
+class NamedFileSource final : public ByteSource {
+ public:
+  explicit NamedFileSource(const char* path);
+  NamedFileSource(const NamedFileSource&) = delete;
+  NamedFileSource& operator=(const NamedFileSource&) = delete;
+  ~NamedFileSource() override;
+  [[nodiscard]] int Error() const { return error_; }
+  long Read(unsigned char* buffer, std::size_t capacity) override;
+
+ private:
+  int error_ = 0;         // set while handle_ is opened, so declared first
+  std::intptr_t handle_;  // the descriptor, or the Windows handle
+};
+
+// A file opened by its name for writing, created if need be and emptied: a report named on the
+// command line. Error() as for NamedFileSource.
+class NamedFileSink final : public ByteSink {
+ public:
+  explicit NamedFileSink(const char* path);
+  NamedFileSink(const NamedFileSink&) = delete;
+  NamedFileSink& operator=(const NamedFileSink&) = delete;
+  ~NamedFileSink() override;
+  [[nodiscard]] int Error() const { return error_; }
+  int Write(const char* data, std::size_t size) override;
+  [[nodiscard]] bool IsTerminal() const override { return terminal_; }
+
+ private:
+  int error_ = 0;
+  std::intptr_t handle_;
+  bool terminal_ = false;
 };
 
 // The running program's file name without its directory, as the system gives it; `argv0` where it

@@ -1,6 +1,6 @@
-// The byte devices on Windows: the standard handles through ReadFile and WriteFile, the running
-// program's file name, and where its image starts. The only place of the Windows program that
-// calls the Windows API.
+// The byte devices on Windows: the standard handles and the files opened by name, through ReadFile
+// and WriteFile; the running program's file name, and where its image starts. The only place of
+// the Windows program that calls the Windows API.
 #include <windows.h>
 
 #include <cstdint>
@@ -26,10 +26,9 @@ HANDLE StandardHandle(int number) {
 // One call moves at most this much; larger requests are split.
 constexpr std::size_t kLargestTransfer = 1U << 30U;
 
-}  // namespace
-
-long FileSource::Read(unsigned char* buffer, std::size_t capacity) {
-  const HANDLE handle = StandardHandle(fd_);
+// Reads from, or writes all of, a handle: the one loop of the standard handles and of the named
+// files alike.
+long ReadHandle(HANDLE handle, unsigned char* buffer, std::size_t capacity) {
   if (handle == nullptr) return -static_cast<long>(ERROR_INVALID_HANDLE);
   DWORD count = 0;
   const auto wanted = static_cast<DWORD>(capacity < kLargestTransfer ? capacity : kLargestTransfer);
@@ -40,14 +39,7 @@ long FileSource::Read(unsigned char* buffer, std::size_t capacity) {
   return -static_cast<long>(error);
 }
 
-FileSink::FileSink(int fd) : fd_(fd) {
-  const HANDLE handle = StandardHandle(fd);
-  // A character device: the console, or NUL. Files and pipes are not.
-  terminal_ = handle != nullptr && ::GetFileType(handle) == FILE_TYPE_CHAR;
-}
-
-int FileSink::Write(const char* data, std::size_t size) {
-  const HANDLE handle = StandardHandle(fd_);
+int WriteHandle(HANDLE handle, const char* data, std::size_t size) {
   if (handle == nullptr) return ERROR_INVALID_HANDLE;
   while (size > 0) {
     const auto piece = static_cast<DWORD>(size < kLargestTransfer ? size : kLargestTransfer);
@@ -59,6 +51,58 @@ int FileSink::Write(const char* data, std::size_t size) {
     size -= count;
   }
   return 0;
+}
+
+// A character device: the console, or NUL. Files and pipes are not.
+bool IsCharacterDevice(HANDLE handle) {
+  return handle != nullptr && ::GetFileType(handle) == FILE_TYPE_CHAR;
+}
+
+// Opens `path` for `access`, as `disposition` says; the handle, or null with the error number in
+// `error`. Others may read and write the file meanwhile, as on POSIX systems.
+std::intptr_t OpenNamed(const char* path, DWORD access, DWORD disposition, int& error) {
+  const HANDLE handle = ::CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) return reinterpret_cast<std::intptr_t>(handle);
+  error = static_cast<int>(::GetLastError());
+  return 0;
+}
+
+HANDLE AsHandle(std::intptr_t handle) {
+  return reinterpret_cast<HANDLE>(handle);
+}
+
+}  // namespace
+
+long FileSource::Read(unsigned char* buffer, std::size_t capacity) {
+  return ReadHandle(StandardHandle(fd_), buffer, capacity);
+}
+
+FileSink::FileSink(int fd) : fd_(fd), terminal_(IsCharacterDevice(StandardHandle(fd))) {}
+
+int FileSink::Write(const char* data, std::size_t size) {
+  return WriteHandle(StandardHandle(fd_), data, size);
+}
+
+NamedFileSource::NamedFileSource(const char* path) : handle_(OpenNamed(path, GENERIC_READ, OPEN_EXISTING, error_)) {}
+
+NamedFileSource::~NamedFileSource() {
+  if (handle_ != 0) ::CloseHandle(AsHandle(handle_));
+}
+
+long NamedFileSource::Read(unsigned char* buffer, std::size_t capacity) {
+  return ReadHandle(AsHandle(handle_), buffer, capacity);
+}
+
+NamedFileSink::NamedFileSink(const char* path)
+    : handle_(OpenNamed(path, GENERIC_WRITE, CREATE_ALWAYS, error_)), terminal_(IsCharacterDevice(AsHandle(handle_))) {}
+
+NamedFileSink::~NamedFileSink() {
+  if (handle_ != 0) ::CloseHandle(AsHandle(handle_));
+}
+
+int NamedFileSink::Write(const char* data, std::size_t size) {
+  return WriteHandle(AsHandle(handle_), data, size);
 }
 
 std::string_view ModuleName(const char* argv0) {

@@ -91,14 +91,19 @@ constexpr Real MakeReal(std::uint64_t significand, int exponent) {
 
 // The arctangent (principal value), sine and cosine in radians, to the accuracy of the extended
 // format. The x87 library gives its own; the software path evaluates in a 113-bit Boost type and
-// rounds once, so the two may differ in the last bit. Abs; BinaryExponent, floor(log2 |x|) of
-// x != 0.
+// rounds once, so the two may differ in the last bit. Abs; Sqrt, correctly rounded on both paths
+// (IEEE 754 asks it of the x87; Boost takes the integer square root of the significand with its
+// remainder and rounds once);
+// BinaryExponent, floor(log2 |x|) of x != 0.
 #if POLAR_SOFT_EXTENDED
 Real Atan(const Real& x);
 Real Sin(const Real& x);
 Real Cos(const Real& x);
 inline Real Abs(const Real& x) {
   return abs(x);
+}
+inline Real Sqrt(const Real& x) {
+  return sqrt(x);
 }
 inline int BinaryExponent(const Real& x) {
   int exponent = 0;
@@ -117,6 +122,9 @@ inline Real Cos(Real x) {
 }
 inline Real Abs(Real x) {
   return fabsl(x);
+}
+inline Real Sqrt(Real x) {
+  return sqrtl(x);
 }
 inline int BinaryExponent(Real x) {
   return ilogbl(x);

@@ -29,26 +29,32 @@ Real WholeTurns(Real diff, Real error) {
 
 }  // namespace
 
+Real TurnsApart(double first, double other) {
+  // D = other - first as an extended value and the part the rounding lost (both exact, since the
+  // extended range holds every difference of doubles).
+  const auto [diff, error] = TwoSum(other, -static_cast<Real>(first));
+  const bool within_half_turn =
+      Abs(diff) < kHalfTurn || (diff == kHalfTurn && error <= 0) || (diff == -kHalfTurn && error >= 0);
+  return within_half_turn ? Real(0) : WholeTurns(diff, error);
+}
+
 double OrientationConstant(double azimuth, double direction) {
   return Store(static_cast<Real>(azimuth) - direction);
 }
 
 void SolveNewPoint(double oA, double oB, double rP, double d, double Xs, double Ys, double& o, double& XP, double& YP) {
-  // D = oB - oA as an extended value and the part the rounding lost (both exact, since the extended
-  // range holds every difference of doubles).
-  const auto [diff, error] = TwoSum(oB, -static_cast<Real>(oA));
-
-  const bool within_half_turn =
-      Abs(diff) < kHalfTurn || (diff == kHalfTurn && error <= 0) || (diff == -kHalfTurn && error >= 0);
-  if (within_half_turn) {
+  const Real k = TurnsApart(oA, oB);
+  if (k == 0) {
     o = Store((static_cast<Real>(oA) + oB) / 2);
   } else {
-    const Real k = WholeTurns(diff, error);
     o = Store((static_cast<Real>(oA) + oB - kFullTurn * k) / 2);
   }
+  PolarPoint(o, rP, d, Xs, Ys, XP, YP);
+}
 
-  XP = Store(Xs + d * Cos((static_cast<Real>(o) + rP) * kGradsToRadians));
-  YP = Store(Ys + d * Sin((static_cast<Real>(o) + rP) * kGradsToRadians));
+void PolarPoint(double o, double direction, double distance, double Xs, double Ys, double& XP, double& YP) {
+  XP = Store(Xs + distance * Cos((static_cast<Real>(o) + direction) * kGradsToRadians));
+  YP = Store(Ys + distance * Sin((static_cast<Real>(o) + direction) * kGradsToRadians));
 }
 
 }  // namespace polar

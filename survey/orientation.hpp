@@ -1,6 +1,8 @@
 // Orientation constants, their mean, and the new point by the polar method.
 #pragma once
 
+#include "rtl/real.hpp"
+
 namespace polar {
 
 // The orientation constant of a reference point: its azimuth minus the direction measured to it,
@@ -20,5 +22,16 @@ double OrientationConstant(double azimuth, double direction);
 // floating-point fault (EOverflow for a coordinate beyond the range of a double) raises its
 // EMathError before that result is stored.
 void SolveNewPoint(double oA, double oB, double rP, double d, double Xs, double Ys, double& o, double& XP, double& YP);
+
+// The whole turns k that bring `other` within 200 grads of `first`: 0 when D = other - first
+// (exactly) lies within [-200, 200], otherwise the whole number nearest to D / 400, ties toward
+// zero; the rule by which SolveNewPoint takes the shorter arc. other - 400 k is then the constant
+// on first's side of the circle.
+Real TurnsApart(double first, double other);
+
+// The new point at `distance` along `direction` from the station (Xs, Ys) with the orientation
+// constant `o`: XP = Xs + d cos t and YP = Ys + d sin t with t = (o + direction) pi/200 as above,
+// each rounded once; raises EOverflow before a result beyond the range of a double is stored.
+void PolarPoint(double o, double direction, double distance, double Xs, double Ys, double& XP, double& YP);
 
 }  // namespace polar

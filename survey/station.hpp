@@ -1,21 +1,23 @@
-// A whole station: the orientation over any number of reference points, each reference's residual,
-// and the new point of every detail sighting, by the same formulas as the dialog's.
+// A whole station: the orientation over any number of reference points and each reference's
+// residual, by the same formulas as the dialog's; each detail point then by PolarPoint.
 #pragma once
 
 #include <span>
+
+#include "survey/orientation.hpp"  // PolarPoint: each detail point from the mean
 
 namespace polar {
 
 // One reference point sighted from a station: what was given, and what its orientation derives.
 // Units as in SurveyValues: metres, grads, radians for phi.
 struct ReferenceSight {
-  double X = 0;          // given: the reference point's coordinates
+  double X = 0;  // given: the reference point's coordinates
   double Y = 0;
-  double direction = 0;  // given: the direction measured to it
-  double dX = 0;         // X - Xs, as AzimuthGrads stores it
-  double dY = 0;         // Y - Ys
-  double phi = 0;        // arctan(dY / dX)
-  double azimuth = 0;    // AzimuthGrads
+  double direction = 0;    // given: the direction measured to it
+  double dX = 0;           // X - Xs, as AzimuthGrads stores it
+  double dY = 0;           // Y - Ys
+  double phi = 0;          // arctan(dY / dX)
+  double azimuth = 0;      // AzimuthGrads
   double orientation = 0;  // OrientationConstant(azimuth, direction)
   double distance = 0;     // sqrt(dX^2 + dY^2), in extended precision and rounded once
 };
@@ -30,7 +32,8 @@ void SightReference(double Xs, double Ys, ReferenceSight& ref);
 // of the first by whole turns (the shorter-arc rule of SolveNewPoint, with its exact ties), then
 // their mean, or with `weighted` their mean weighted by the distances; evaluated in extended
 // precision and rounded once. For two references and the plain mean this is the dialog's mean,
-// bit for bit; for one, that reference's constant. Raises EOverflow as SolveNewPoint does.
+// bit for bit; for one, that reference's constant. Finite for any finite constants, as the
+// dialog's is.
 double MeanOrientation(std::span<const ReferenceSight> refs, bool weighted);
 
 // A reference's residual: its constant minus the mean, brought within plus or minus 200 grads by
@@ -42,11 +45,5 @@ struct Residual {
   double linear_mm = 0;
 };
 Residual OrientationResidual(const ReferenceSight& ref, double mean);
-
-// The new point at `distance` along `direction` from the station (Xs, Ys) with the orientation
-// constant `o`: the dialog's new-point formula, XP = Xs + d cos t and YP = Ys + d sin t with
-// t = (o + direction) pi/200, each rounded once; raises EOverflow before a result beyond the range
-// of a double is stored.
-void PolarPoint(double o, double direction, double distance, double Xs, double Ys, double& XP, double& YP);
 
 }  // namespace polar

@@ -103,12 +103,19 @@ std::string ModuleName() {
   return OnWindows() ? "polar.exe" : "polar";
 }
 
-std::string ProgramFile() {
+std::string ProgramFile(Program program) {
+  if (program == Program::kStation) {
+    if (OnWindows()) {
+      const char* exe = std::getenv("POLAR_E2E_WINDOWS_STATION_EXE");
+      return exe != nullptr ? exe : "";
+    }
+    return UnderMemcheck() ? POLAR_STATION_SHARED_BINARY : POLAR_STATION_BINARY;
+  }
   if (OnWindows()) return std::getenv("POLAR_E2E_WINDOWS_EXE");
   return UnderMemcheck() ? POLAR_SHARED_BINARY : POLAR_BINARY;
 }
 
-PolarCommand::PolarCommand() : program_(ProgramFile()) {
+PolarCommand::PolarCommand(Program program, const std::vector<std::string>& args) : program_(ProgramFile(program)) {
 #ifdef POLAR_EMULATOR
   launcher_ = POLAR_EMULATOR;  // a program built for another processor
 #endif
@@ -120,17 +127,25 @@ PolarCommand::PolarCommand() : program_(ProgramFile()) {
     const char* dir = std::getenv("TMPDIR");
     log_option_ = std::string("--log-file=") + (dir != nullptr ? dir : "/tmp") + "/polar-memcheck.%p.log";
   }
+  if (memcheck_) {
+    words_ = {"valgrind", "-q", "--error-exitcode=99", "--leak-check=full", "--errors-for-leak-kinds=definite,indirect",
+              log_option_};
+  } else if (!launcher_.empty()) {
+    words_ = {launcher_};
+  }
+  words_.push_back(program_);
+  words_.insert(words_.end(), args.begin(), args.end());
+  for (std::string& word : words_) argv_.push_back(word.data());
+  argv_.push_back(nullptr);
 }
 
 void PolarCommand::Exec() const {
   if (memcheck_) {
-    ::execl(POLAR_VALGRIND, "valgrind", "-q", "--error-exitcode=99", "--leak-check=full",
-            "--errors-for-leak-kinds=definite,indirect", log_option_.c_str(), program_.c_str(),
-            static_cast<char*>(nullptr));
+    ::execv(POLAR_VALGRIND, argv_.data());
   } else if (launcher_.empty()) {
-    ::execl(program_.c_str(), program_.c_str(), static_cast<char*>(nullptr));
+    ::execv(program_.c_str(), argv_.data());
   } else {
-    ::execlp(launcher_.c_str(), launcher_.c_str(), program_.c_str(), static_cast<char*>(nullptr));
+    ::execvp(launcher_.c_str(), argv_.data());
   }
   ::_exit(127);
 }
@@ -260,13 +275,25 @@ RunResult Collect(Streams& s, pid_t pid, const std::string& input) {
 
 }  // namespace
 
-RunResult RunPolar(const std::string& input, Output output, Input from, long file_size_limit) {
+namespace {
+
+RunResult Run(const PolarCommand& command, const std::string& input, Output output, Input from, long file_size_limit) {
   Streams streams = PrepareStreams(input, output, from);
-  const PolarCommand command;
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) RedirectAndExec(streams, file_size_limit, command);
   return Collect(streams, pid, input);
+}
+
+}  // namespace
+
+RunResult RunPolar(const std::string& input, Output output, Input from, long file_size_limit) {
+  return Run(PolarCommand(), input, output, from, file_size_limit);
+}
+
+RunResult RunStation(const std::vector<std::string>& args, const std::string& input, Output output, Input from,
+                     long file_size_limit) {
+  return Run(PolarCommand(Program::kStation, args), input, output, from, file_size_limit);
 }
 
 }  // namespace polar::e2e

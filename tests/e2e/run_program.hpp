@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace polar::e2e {
 
@@ -39,20 +40,30 @@ struct RunResult {
   int signal = 0;   // the signal that ended it, if one did
 };
 
+// The programs under test: the dialog, and polar-station, which takes arguments.
+enum class Program {
+  kPolar,
+  kStation,
+};
+
 // Runs the program once. `file_size_limit` is the limit in bytes (RLIMIT_FSIZE, as ulimit -f sets
 // it) that the run starts under.
 RunResult RunPolar(const std::string& input, Output output = Output::kPipe, Input from = Input::kFile,
                    long file_size_limit = kNoLimit);
+// Runs polar-station once with `args` after its name, in the same way.
+RunResult RunStation(const std::vector<std::string>& args, const std::string& input, Output output = Output::kPipe,
+                     Input from = Input::kFile, long file_size_limit = kNoLimit);
 
 // How a child process starts the program, worked out before the fork so that the child has only to
 // exec it: the built program (through its emulator, in a build for another processor) or, when
 // POLAR_E2E_MEMCHECK is set, its dynamically linked build under
 // memcheck, which then ends with status 99 on any memory error or leak (its log in $TMPDIR); when
 // POLAR_E2E_WINDOWS_EXE names polar.exe, that program started by the launcher POLAR_E2E_LAUNCHER
-// names (wine, see tests/windows/wine-run.in).
+// names (wine, see tests/windows/wine-run.in); polar-station likewise, its .exe named by
+// POLAR_E2E_WINDOWS_STATION_EXE.
 class PolarCommand {
  public:
-  PolarCommand();
+  explicit PolarCommand(Program program = Program::kPolar, const std::vector<std::string>& args = {});
   // Replaces the calling process with the program. Allocates nothing and takes no lock, so it is
   // fit for a forked child.
   [[noreturn]] void Exec() const;
@@ -62,6 +73,8 @@ class PolarCommand {
   std::string launcher_;   // what starts it (an emulator, wine), empty to exec it directly
   bool memcheck_ = false;  // under memcheck instead
   std::string log_option_;
+  std::vector<std::string> words_;  // the command line, all of it
+  std::vector<char*> argv_;         // words_ as exec takes them
 };
 
 // Whether the program under test is the Windows one. Its failures carry Windows' error numbers, and
@@ -72,8 +85,9 @@ bool OnWindows();
 std::string ModuleName();
 
 // The file of the program under test, as the runs start it: the built program, its dynamically
-// linked build under memcheck, or polar.exe.
-std::string ProgramFile();
+// linked build under memcheck, or polar.exe; or polar-station's, empty when a Windows run was not
+// given polar-station.exe.
+std::string ProgramFile(Program program = Program::kPolar);
 
 // Whether the runs are under memcheck, which takes descriptors and writes files of its own: a case
 // that leaves a standard slot free or forbids every file write says so and is skipped there. (Its

@@ -36,13 +36,15 @@ add_test(NAME PolarExeNeedsSystemDllsOnly
                  ${CMAKE_CURRENT_LIST_DIR}/system_dlls_only.cmake)
 
 # The end-to-end suite is a POSIX program (fork, pipes, a pseudo-terminal): the one of a native build
-# runs polar.exe through the same launcher, with the same cases and the same expected bytes, bar
-# what Windows numbers or names differently (tests/e2e/program_test.cpp).
+# runs polar.exe and polar-station.exe through the same launcher, with the same cases and the same
+# expected bytes, bar what Windows numbers or names differently (tests/e2e/program_test.cpp,
+# tests/e2e/station_test.cpp).
 set(POLAR_HOST_E2E_TESTS "" CACHE FILEPATH "The end-to-end tests of a native build, run against polar.exe")
 if(POLAR_HOST_E2E_TESTS)
   add_test(NAME EndToEndOnWindows COMMAND ${POLAR_HOST_E2E_TESTS})
   set_tests_properties(
     EndToEndOnWindows
-    PROPERTIES ENVIRONMENT "POLAR_E2E_WINDOWS_EXE=$<TARGET_FILE:polar>;POLAR_E2E_LAUNCHER=${POLAR_WINE_RUN}"
+    PROPERTIES ENVIRONMENT
+               "POLAR_E2E_WINDOWS_EXE=$<TARGET_FILE:polar>;POLAR_E2E_WINDOWS_STATION_EXE=$<TARGET_FILE:polar-station>;POLAR_E2E_LAUNCHER=${POLAR_WINE_RUN}"
                REQUIRED_FILES ${POLAR_HOST_E2E_TESTS} FIXTURES_REQUIRED wine)
 endif()

@@ -1,0 +1,94 @@
+#include "station/options.hpp"
+
+#include "numtext/text_to_double.hpp"
+#include "rtl/errors.hpp"
+#include "rtl/fpenv.hpp"
+
+namespace polar::station {
+
+namespace {
+
+CommandLine Decided(Action action) {
+  CommandLine line;
+  line.action = action;
+  return line;
+}
+
+CommandLine Refused(std::string error) {
+  CommandLine line;
+  line.action = Action::kRefused;
+  line.error = std::move(error);
+  return line;
+}
+
+std::string BadValue(std::string_view value, std::string_view option) {
+  return "polar-station: bad value '" + std::string(value) + "' for " + std::string(option);
+}
+
+// The limit in cc: a number of the input's token syntax, finite and not below 0.
+bool ReadLimit(std::string_view text, double& limit) {
+  const NumberResult result = ParseNumber(text);
+  if (!result.valid) return false;
+  try {
+    limit = Store(result.value);
+  } catch (const EMathError&) {
+    return false;
+  }
+  return limit >= 0;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(std::span<const std::string_view> args) {
+  CommandLine line;
+  bool options_end = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (options_end || arg == "-" || !arg.starts_with('-')) {
+      line.files.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      options_end = true;
+      continue;
+    }
+    if (arg == "--help") return Decided(Action::kHelp);
+    if (arg == "--version") return Decided(Action::kVersion);
+    if (arg == "--weighted") {
+      line.options.weighted = true;
+      continue;
+    }
+    // The options with a value: --name VALUE or --name=VALUE.
+    const std::string_view name = arg.substr(0, arg.find('='));
+    if (name != "--format" && name != "--report" && name != "--max-residual") {
+      return Refused("polar-station: unknown option '" + std::string(arg) + "'");
+    }
+    std::string_view value;
+    if (name.size() < arg.size()) {
+      value = arg.substr(name.size() + 1);
+    } else if (i + 1 < args.size()) {
+      value = args[++i];
+    } else {
+      return Refused("polar-station: option '" + std::string(name) + "' needs a value");
+    }
+    if (name == "--format") {
+      if (value == "text") {
+        line.options.format = Format::kText;
+      } else if (value == "csv") {
+        line.options.format = Format::kCsv;
+      } else {
+        return Refused(BadValue(value, name));
+      }
+    } else if (name == "--report") {
+      if (value.empty()) return Refused(BadValue(value, name));
+      line.has_report = true;
+      line.report = value;
+    } else {
+      if (!ReadLimit(value, line.options.max_residual_cc)) return Refused(BadValue(value, name));
+      line.options.limited = true;
+    }
+  }
+  return line;
+}
+
+}  // namespace polar::station

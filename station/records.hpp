@@ -1,0 +1,86 @@
+// The record reader: one record a line, its fields split by the blank rule, its numbers read by the
+// dialog's token syntax; in bounded memory whatever the length of a line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "numtext/text_to_double.hpp"
+
+namespace polar::station {
+
+enum class RecordKind : std::uint8_t {
+  kStation,  // station ID X Y
+  kRef,      // ref ID X Y DIRECTION
+  kPoint,    // point ID DIRECTION DISTANCE
+};
+
+// The longest id, in bytes.
+inline constexpr std::size_t kMaxIdBytes = 64;
+
+// One accepted record, its numbers stored as doubles. The fields a kind lacks stay 0.
+struct Record {
+  RecordKind kind = RecordKind::kStation;
+  std::string_view id;  // valid during the call that hands the record out
+  double x = 0;
+  double y = 0;
+  double direction = 0;
+  double distance = 0;
+  std::size_t line = 0;  // from 1, within its input
+};
+
+// What the reader hands out, line by line, in input order.
+class RecordHandler {
+ public:
+  virtual ~RecordHandler() = default;
+  virtual void OnRecord(const Record& record) = 0;
+  // A refused line: why, as the message names it ("X: beyond the range of a double").
+  virtual void OnRefused(std::size_t line, std::string_view reason) = 0;
+};
+
+// Reads one input fed in pieces of any size. A line ends at LF (a CR before it, like any other
+// byte up to 0x20, is a blank); # starts a comment to the line's end, inside a field too; a line
+// of blanks or comment only is no record. A line is refused at its first fault, and the rest of
+// it is skipped unread.
+class RecordReader {
+ public:
+  explicit RecordReader(RecordHandler& handler) : handler_(handler) {}
+
+  void Feed(std::string_view bytes);
+  // The end of the input: ends its last line, with or without its LF.
+  void Finish();
+
+ private:
+  enum class State : std::uint8_t {
+    kBlanks,    // between fields
+    kField,     // inside a field
+    kSkipping,  // a comment, or the rest of a refused line
+  };
+
+  // The fields a kind takes after its id, and what each is called.
+  [[nodiscard]] std::size_t FieldCount() const;
+  [[nodiscard]] std::string_view FieldName(std::size_t field) const;
+
+  void TakeFieldBytes(std::string_view bytes);
+  void EndField();
+  void EndLine();
+  void Refuse(std::string_view reason);
+
+  RecordHandler& handler_;
+  State state_ = State::kBlanks;
+  std::size_t line_ = 1;
+  std::size_t field_ = 0;  // the fields of the line begun so far: 0 the kind, 1 the id, then the values
+  bool refused_ = false;   // the line is refused: nothing more of it is read
+  RecordKind kind_ = RecordKind::kStation;
+  // The bytes of the kind, the id or an extra field, the first kMaxIdBytes of them, and their count.
+  char text_[kMaxIdBytes] = {};
+  std::size_t text_length_ = 0;
+  char id_[kMaxIdBytes] = {};
+  std::size_t id_length_ = 0;
+  double values_[3] = {};
+  NumberScanner scanner_;
+};
+
+}  // namespace polar::station

@@ -1,0 +1,102 @@
+#include "station/writers.hpp"
+
+#include <cmath>
+
+#include "numtext/double_to_text.hpp"
+
+namespace polar::station {
+
+namespace {
+
+constexpr std::size_t kIdColumn = 12;
+// A reference's id with its blanks takes 19 bytes, so that each number ends under the last letter
+// of its name in the header line.
+constexpr std::size_t kReferenceColumn = 19;
+
+// The id, then blanks up to `column` bytes, one blank at least.
+void WritePadded(TextSink& out, std::string_view id, std::size_t column) {
+  out.Write(id);
+  out.WriteRepeated(' ', id.size() < column ? column - id.size() : 1);
+}
+
+// A CSV field, quoted when it holds a quote or a comma (the quotes inside doubled).
+void WriteCsvField(TextSink& out, std::string_view field) {
+  if (field.find_first_of("\",") == std::string_view::npos) {
+    out.Write(field);
+    return;
+  }
+  out.Write("\"");
+  for (std::size_t quote; (quote = field.find('"')) != std::string_view::npos; field.remove_prefix(quote + 1)) {
+    out.Write(field.substr(0, quote + 1));
+    out.Write("\"");
+  }
+  out.Write(field);
+  out.Write("\"");
+}
+
+void WriteCount(TextSink& out, std::size_t count) {
+  WriteFixed(out, static_cast<double>(count), 0, 0);
+  out.Write(count == 1 ? " reference" : " references");
+}
+
+}  // namespace
+
+void WritePointText(TextSink& out, std::string_view id, double X, double Y) {
+  WritePadded(out, id, kIdColumn);
+  out.Write(" ");
+  WriteFixed(out, X, 14, 3);
+  out.Write(" ");
+  WriteFixed(out, Y, 14, 3);
+}
+
+void WritePointCsv(TextSink& out, std::string_view station, std::string_view id, double X, double Y) {
+  WriteCsvField(out, station);
+  out.Write(",");
+  WriteCsvField(out, id);
+  out.Write(",");
+  WriteFixed(out, X, 0, 3);
+  out.Write(",");
+  WriteFixed(out, Y, 0, 3);
+}
+
+const ReportedReference& LargestResidual(std::span<const ReportedReference> refs) {
+  const ReportedReference* largest = &refs.front();
+  for (const ReportedReference& ref : refs) {
+    if (std::fabs(ref.residual.cc) > std::fabs(largest->residual.cc)) largest = &ref;
+  }
+  return *largest;
+}
+
+void WriteReportBlock(TextSink& out, std::string_view station, bool weighted, double mean,
+                      std::span<const ReportedReference> refs) {
+  out.Write("station ");
+  out.Write(station);
+  out.Write(": ");
+  WriteCount(out, refs.size());
+  out.Write(weighted ? ", mean weighted by distance\n" : ", plain mean\n");
+  out.Write("  ref                  distance       azimuth   orientation   residual   deviation\n");
+  for (const ReportedReference& ref : refs) {
+    out.Write("  ");
+    WritePadded(out, ref.id, kReferenceColumn);
+    WriteFixed(out, ref.sight->distance, 10, 3);
+    WriteFixed(out, ref.sight->azimuth, 14, 4);
+    WriteFixed(out, ref.sight->orientation, 14, 4);
+    WriteFixed(out, ref.residual.cc, 8, 1);
+    out.Write(" cc");
+    WriteFixed(out, ref.residual.linear_mm, 9, 1);
+    out.Write(" mm\n");
+  }
+  out.Write("  mean ");
+  WriteFixed(out, mean, 0, 4);
+  out.Write(", ");
+  if (refs.size() == 1) {
+    out.Write("1 reference, unchecked: a single reference\n");
+    return;
+  }
+  WriteCount(out, refs.size());
+  out.Write(", largest residual ");
+  WriteFixed(out, LargestResidual(refs).residual.cc, 0, 1);
+  out.Write(" cc\n");
+}
+
+}  // namespace polar::station

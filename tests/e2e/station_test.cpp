@@ -1,0 +1,180 @@
+// polar-station as its users run it: files named on the command line, standard input, the report in
+// a file, output that cannot be written, and the command line's own answers; each run's standard
+// output, standard error and status compared whole.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/run_program.hpp"
+
+namespace polar::e2e {
+namespace {
+
+// Station S1 at (1000, 1000) with A and B at azimuths 50 and 150, both with orientation 50, and
+// point 101 at 50 grads and 100 m: it lies at (1000, 1100).
+const std::string kStation = "station S1 1000 1000\nref A 1100 1100 0\nref B 900 1100 100\npoint 101 50 100\n";
+const std::string kPoint = "101                1000.000       1100.000\n";
+const std::string kReport =
+    "station S1: 2 references, plain mean\n"
+    "  ref                  distance       azimuth   orientation   residual   deviation\n"
+    "  A                     141.421       50.0000       50.0000     0.0 cc      0.0 mm\n"
+    "  B                     141.421      150.0000       50.0000     0.0 cc      0.0 mm\n"
+    "  mean 50.0000, 2 references, largest residual 0.0 cc\n";
+
+// A file in the current directory, named relatively so that polar-station.exe under wine opens it
+// by the same name; removed with the object.
+class TempFile {
+ public:
+  TempFile(const std::string& tag, const std::string& bytes)
+      : name_("station-e2e-" + tag + "-" + std::to_string(::getpid()) + ".txt") {
+    std::ofstream(name_, std::ios::binary) << bytes;
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+  ~TempFile() { std::remove(name_.c_str()); }
+  [[nodiscard]] const std::string& Name() const { return name_; }
+  [[nodiscard]] std::string Bytes() const {
+    std::ostringstream bytes;
+    bytes << std::ifstream(name_, std::ios::binary).rdbuf();
+    return bytes.str();
+  }
+
+ private:
+  std::string name_;
+};
+
+void SkipWithoutTheProgram() {
+  if (ProgramFile(Program::kStation).empty()) GTEST_SKIP() << "no polar-station.exe was given to this run";
+}
+
+void ExpectRun(const RunResult& run, const std::string& out, const std::string& err, int status) {
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.out, out);
+  EXPECT_EQ(run.err, err);
+  EXPECT_EQ(run.status, status);
+}
+
+TEST(StationProgram, ReadsTheFilesNamedThenStandardInputForDash) {
+  SkipWithoutTheProgram();
+  const TempFile whole("whole", kStation);
+  ExpectRun(RunStation({whole.Name()}, ""), kPoint, kReport, 0);
+  // No file: standard input, from a file or from a pipe.
+  ExpectRun(RunStation({}, kStation), kPoint, kReport, 0);
+  ExpectRun(RunStation({}, kStation, Output::kPipe, Input::kPipe), kPoint, kReport, 0);
+  // The station goes on from the first file through standard input into the last; lines count
+  // within each input.
+  const TempFile first("first", "station S1 1000 1000\nref A 1100 1100 0\n");
+  const TempFile last("last", "point 101 50 100\nbad\n");
+  ExpectRun(RunStation({first.Name(), "-", last.Name()}, "ref B 900 1100 100\n"), kPoint,
+            kReport + "polar-station: " + last.Name() + ":2: unknown record 'bad'\n", 1);
+}
+
+TEST(StationProgram, AFileThatCannotBeOpenedIsNamedAndTheRunGoesOn) {
+  SkipWithoutTheProgram();
+  const TempFile whole("whole", kStation);
+  ExpectRun(RunStation({"no-such-file", whole.Name()}, ""), kPoint,
+            "polar-station: no-such-file: File not found\n" + kReport, 1);
+}
+
+TEST(StationProgram, TheReportGoesToTheFileNamed) {
+  SkipWithoutTheProgram();
+  const TempFile report("report", "to be replaced");
+  ExpectRun(RunStation({"--report", report.Name()}, kStation + "point\n"), kPoint,
+            "polar-station: -:5: point: missing field id\n", 1);
+  EXPECT_EQ(report.Bytes(), kReport);
+}
+
+TEST(StationProgram, HelpVersionAndARefusedCommandLine) {
+  SkipWithoutTheProgram();
+  const std::string usage =
+      "Usage: polar-station [OPTION]... [FILE]...\n"
+      "Computes the new points of whole stations by the polar method: each station's\n"
+      "orientation from its reference points, then every point measured from it.\n"
+      "Reads the FILEs in order, or standard input when there is none or for -.\n"
+      "\n"
+      "  --format text|csv    how the points are written (default text)\n"
+      "  --report FILE        the orientation report to FILE instead of standard error\n"
+      "  --weighted           the mean orientation weighted by the reference distances\n"
+      "  --max-residual CC    refuse a station whose largest residual exceeds CC\n"
+      "                       (1 cc = 0.0001 grad)\n"
+      "  --help               this text, then exit\n"
+      "  --version            the version, then exit\n"
+      "\n"
+      "Records, one a line: station ID X Y; ref ID X Y DIRECTION; point ID DIRECTION\n"
+      "DISTANCE. Angles in grads, lengths in metres; # starts a comment. See polar-station(1).\n";
+  const std::string try_help = "Try 'polar-station --help' for more information.\n";
+  ExpectRun(RunStation({"--help"}, kStation), usage, "", 0);
+  ExpectRun(RunStation({"--version"}, kStation), "polar-station 1.0.0\n", "", 0);
+  // Nothing is read or written after a refused command line, not even the CSV header.
+  ExpectRun(RunStation({"--format=csv", "--foo"}, kStation), "", "polar-station: unknown option '--foo'\n" + try_help,
+            2);
+  ExpectRun(RunStation({"--format", "xml"}, kStation), "", "polar-station: bad value 'xml' for --format\n" + try_help,
+            2);
+  ExpectRun(RunStation({"--report"}, kStation), "", "polar-station: option '--report' needs a value\n" + try_help, 2);
+  ExpectRun(RunStation({"--help"}, "", Output::kFullDevice), "", "polar-station: standard output: Disk full\n", 1);
+}
+
+// A write that fails ends the run at once with status 1, never a signal: what was held goes out
+// where it can, then the message names the stream.
+struct WriteFailure {
+  const char* name;
+  Output output;
+  long file_size_limit;
+  std::string out;
+  std::string message;
+  const char* on_windows;  // the message there, or why the case has no meaning there
+  bool windows_message;
+};
+
+class StationWriteFailure : public ::testing::TestWithParam<WriteFailure> {};
+
+// Twenty points, 880 bytes of output.
+std::string TwentyPoints() {
+  std::string input = "station S1 1000 1000\nref A 1100 1100 0\nref B 900 1100 100\n";
+  for (int i = 0; i < 20; ++i) input += "point 101 50 100\n";
+  return input;
+}
+
+TEST_P(StationWriteFailure, EndsTheRunWithTheStreamsMessage) {
+  SkipWithoutTheProgram();
+  const WriteFailure& c = GetParam();
+  std::string message = c.message;
+  if (OnWindows() && c.on_windows != nullptr) {
+    if (!c.windows_message) GTEST_SKIP() << c.on_windows;
+    message = c.on_windows;
+  }
+  ExpectRun(RunStation({}, TwentyPoints(), c.output, Input::kFile, c.file_size_limit), c.out,
+            kReport + "polar-station: standard output: " + message + "\n", 1);
+}
+
+std::string FirstBytesOfTwentyPoints(std::size_t count) {
+  std::string out;
+  for (int i = 0; i < 20; ++i) out += kPoint;
+  return out.substr(0, count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, StationWriteFailure,
+    ::testing::Values(WriteFailure{"FullDevice", Output::kFullDevice, kNoLimit, "", "Disk full", nullptr, false},
+                      // Wine reports a pipe without a reader as ERROR_PIPE_NOT_CONNECTED, as for polar.exe.
+                      WriteFailure{"ClosedPipe", Output::kClosedPipe, kNoLimit, "", "I/O error 32", "I/O error 233",
+                                   true},
+                      WriteFailure{"FileSizeLimit", Output::kFile, 100, FirstBytesOfTwentyPoints(100), "I/O error 27",
+                                   "Windows has no file-size limit", false}),
+    [](const ::testing::TestParamInfo<WriteFailure>& param) { return std::string(param.param.name); });
+
+TEST(StationProgram, AReportThatCannotBeWrittenEndsTheRunWithItsName) {
+  SkipWithoutTheProgram();
+  if (OnWindows()) GTEST_SKIP() << "Windows has no /dev/full";
+  ExpectRun(RunStation({"--report=/dev/full"}, kStation), kPoint, "polar-station: /dev/full: Disk full\n", 1);
+  ExpectRun(RunStation({"--report", "no-such-dir/report"}, kStation), "",
+            "polar-station: no-such-dir/report: File not found\n", 1);
+}
+
+}  // namespace
+}  // namespace polar::e2e

@@ -1,0 +1,82 @@
+// The command line: what each option sets, which files are read, and the two lines of every refusal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rtl/fpenv.hpp"
+#include "station/options.hpp"
+
+namespace polar::station {
+namespace {
+
+// A parsed line in one text, so that a case states all of it: the action, every option, the files.
+std::string Describe(const CommandLine& line) {
+  switch (line.action) {
+    case Action::kHelp: return "help";
+    case Action::kVersion: return "version";
+    case Action::kRefused: return line.error;
+    case Action::kRun: break;
+  }
+  std::string text = line.options.format == Format::kCsv ? "csv" : "text";
+  if (line.options.weighted) text += " weighted";
+  if (line.options.limited) text.append(" limit ").append(std::to_string(line.options.max_residual_cc));
+  if (line.has_report) text.append(" report ").append(line.report);
+  text += " files";
+  for (const std::string_view file : line.files) text.append(" ").append(file);
+  return text;
+}
+
+struct Case {
+  std::vector<std::string_view> args;
+  std::string parsed;
+};
+
+TEST(StationOptions, EachArgumentSetsItsOptionOrNamesAFile) {
+  SetFloatEnvironment();
+  const std::vector<Case> cases = {
+      {{}, "text files"},
+      {{"a", "-", "b"}, "text files a - b"},
+      {{"--format", "csv", "x"}, "csv files x"},
+      {{"--format=csv", "--format=text"}, "text files"},
+      {{"--report", "r.txt", "--report=s.txt"}, "text report s.txt files"},
+      {{"--weighted", "--max-residual", "50"}, "text weighted limit 50.000000 files"},
+      {{"--max-residual=.5e2", "--max-residual=0"}, "text limit 0.000000 files"},
+      {{"--max-residual=-0"}, "text limit -0.000000 files"},
+      // The value of an option is the next argument, whatever it looks like.
+      {{"--report", "--weighted"}, "text report --weighted files"},
+      // After -- every argument is a file; - is standard input there too.
+      {{"--", "--format", "-", "-x"}, "text files --format - -x"},
+      // --help and --version decide at once; what follows them is not looked at.
+      {{"--help", "--foo"}, "help"},
+      {{"x", "--version", "--format=xml"}, "version"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Describe(ParseCommandLine(c.args)), c.parsed) << c.parsed;
+}
+
+TEST(StationOptions, TheFirstUnknownOptionOrBadValueRefusesTheLine) {
+  SetFloatEnvironment();
+  const std::vector<Case> cases = {
+      {{"--foo"}, "polar-station: unknown option '--foo'"},
+      {{"-h"}, "polar-station: unknown option '-h'"},
+      {{"--form=csv"}, "polar-station: unknown option '--form=csv'"},
+      {{"--weighted=yes"}, "polar-station: unknown option '--weighted=yes'"},
+      {{"a", "--bar", "--baz"}, "polar-station: unknown option '--bar'"},
+      {{"--format", "xml"}, "polar-station: bad value 'xml' for --format"},
+      {{"--format="}, "polar-station: bad value '' for --format"},
+      {{"--format=CSV"}, "polar-station: bad value 'CSV' for --format"},
+      {{"--report="}, "polar-station: bad value '' for --report"},
+      {{"--max-residual", "xyz"}, "polar-station: bad value 'xyz' for --max-residual"},
+      {{"--max-residual=-1"}, "polar-station: bad value '-1' for --max-residual"},
+      {{"--max-residual=1e999"}, "polar-station: bad value '1e999' for --max-residual"},
+      {{"--max-residual=5 "}, "polar-station: bad value '5 ' for --max-residual"},
+      {{"--format"}, "polar-station: option '--format' needs a value"},
+      {{"x", "--report"}, "polar-station: option '--report' needs a value"},
+      {{"--max-residual"}, "polar-station: option '--max-residual' needs a value"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Describe(ParseCommandLine(c.args)), c.parsed) << c.parsed;
+}
+
+}  // namespace
+}  // namespace polar::station
