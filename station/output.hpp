@@ -31,7 +31,7 @@ class OutputStream final : public TextSink {
   [[nodiscard]] IoResult Pending() const { return pending_; }
 
  private:
-  static constexpr std::size_t kCapacity = 64 * 1024;
+  static constexpr std::size_t kCapacity = std::size_t{64} << 10U;
 
   ByteSink& device_;
   bool terminal_;

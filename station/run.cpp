@@ -253,7 +253,7 @@ class Run final : public RecordHandler {
   bool refused_any_ = false;
 };
 
-constexpr std::size_t kReadBlock = 64 * 1024;
+constexpr std::size_t kReadBlock = std::size_t{64} << 10U;
 
 }  // namespace
 
