@@ -222,19 +222,10 @@ class Run final : public RecordHandler {
       return;
     }
     std::vector<ReportedReference> reported;
-    try {
-      s.mean = MeanOrientation(s.refs, options_.weighted);
-    } catch (const EMathError&) {
-      s.refused = "the mean is beyond the range of a double";
-      return;
-    }
-    try {
-      for (std::size_t i = 0; i < s.refs.size(); ++i) {
-        reported.push_back({s.ref_ids[i], &s.refs[i], OrientationResidual(s.refs[i], s.mean)});
-      }
-    } catch (const EMathError&) {
-      s.refused = "a residual is beyond the range of a double";
-      return;
+    // Neither raises: the mean of finite constants is finite, and the residuals are for the report.
+    s.mean = MeanOrientation(s.refs, options_.weighted);
+    for (std::size_t i = 0; i < s.refs.size(); ++i) {
+      reported.push_back({s.ref_ids[i], &s.refs[i], OrientationResidual(s.refs[i], s.mean)});
     }
     WriteReportBlock(report_, s.id, options_.weighted, s.mean, reported);
     report_.EndLine("");  // the block's lines have their ends: on a terminal the block goes out now

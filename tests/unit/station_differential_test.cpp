@@ -300,8 +300,7 @@ std::string Message(int line, std::string_view text) {
 
 // What polar-station must write to standard error when the dialog ends on `run`: first the message
 // of the record the dialog ended on, last, where that record is a reference, the station's refusal.
-// Between them the messages of other faults of the same station, which the dialog never reached;
-// after a refused station record, whatever its records give without a station.
+// Between them the messages of other faults of the same station, which the dialog never reached.
 struct Refusal {
   std::string first, last;
 };
@@ -316,8 +315,10 @@ Refusal Expected(const DialogRun& run, const Texts& texts) {
       const std::string reason = run.cause == kNotANumber
                                      ? "not a number (" + Reason(texts[static_cast<std::size_t>(run.value)]) + ")"
                                      : "beyond the range of a double";
+      // A station record refused takes the references and the point with it.
+      const std::string record_refused = Message(1, "station S not oriented: its record refused; 1 point skipped");
       return {Message(place.line, std::string(place.field) + ": " + reason),
-              place.line == 2 || place.line == 3 ? not_oriented : ""};
+              place.line == 1 ? record_refused : place.line == 2 || place.line == 3 ? not_oriented : ""};
     }
     case kOnStation:
       return {Message(run.reference == 'A' ? 2 : 3, "reference " + reference + " on the station"), not_oriented};
