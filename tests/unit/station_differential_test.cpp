@@ -317,8 +317,10 @@ Refusal Expected(const DialogRun& run, const Texts& texts) {
                                      : "beyond the range of a double";
       // A station record refused takes the references and the point with it.
       const std::string record_refused = Message(1, "station S not oriented: its record refused; 1 point skipped");
-      return {Message(place.line, std::string(place.field) + ": " + reason),
-              place.line == 1 ? record_refused : place.line == 2 || place.line == 3 ? not_oriented : ""};
+      return {Message(place.line, std::string(place.field) + ": " + reason), place.line == 1 ? record_refused
+                                                                             : place.line == 2 || place.line == 3
+                                                                                 ? not_oriented
+                                                                                 : ""};
     }
     case kOnStation:
       return {Message(run.reference == 'A' ? 2 : 3, "reference " + reference + " on the station"), not_oriented};
