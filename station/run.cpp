@@ -26,19 +26,8 @@ struct WriteFailed {
   IoResult result;
 };
 
-// Text composed for a message that is written later.
-class TextBuffer final : public TextSink {
- public:
-  void Write(std::string_view text) override { text_.append(text); }
-  void WriteRepeated(char c, std::size_t count) override { text_.append(count, c); }
-  [[nodiscard]] const std::string& Text() const { return text_; }
-
- private:
-  std::string text_;
-};
-
 std::string Fixed(double value, int decimals) {
-  TextBuffer text;
+  StringSink text;
   WriteFixed(text, value, 0, decimals);
   return text.Text();
 }

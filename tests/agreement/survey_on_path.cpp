@@ -4,7 +4,6 @@
 
 #include "numtext/double_to_text.hpp"
 #include "survey/survey_values.hpp"
-#include "tests/support/memory_devices.hpp"
 #include "tests/support/survey_run.hpp"
 
 namespace agreement {
@@ -14,7 +13,7 @@ namespace {
 static_assert(sizeof(polar::SurveyValues) == sizeof(Outcome::stored));
 
 std::string Shown(double value) {
-  polar::testing::StringSink sink;
+  polar::StringSink sink;
   polar::WriteFixed(sink, value, 7, 3);
   return sink.Text();
 }

@@ -311,7 +311,7 @@ std::string CsvField(std::string_view field) {
 }
 
 std::string ExpectedPoints(const std::vector<Point>& points, Format format) {
-  polar::testing::StringSink out;
+  polar::StringSink out;
   if (format == Format::kCsv) out.Write("station,id,X,Y\r\n");
   for (const Point& p : points) {
     if (format == Format::kCsv) {

@@ -89,17 +89,6 @@ struct MemoryConsole {
   Console console;
 };
 
-// A text sink that collects into a string, for the number writer's tests.
-class StringSink final : public TextSink {
- public:
-  void Write(std::string_view text) override { text_.append(text); }
-  void WriteRepeated(char c, std::size_t count) override { text_.append(count, c); }
-  [[nodiscard]] const std::string& Text() const { return text_; }
-
- private:
-  std::string text_;
-};
-
 }  // namespace polar::testing
 
 namespace polar {

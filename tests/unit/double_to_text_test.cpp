@@ -21,7 +21,6 @@
 namespace polar {
 namespace {
 
-using testing::StringSink;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNan = std::numeric_limits<double>::quiet_NaN();

@@ -340,7 +340,7 @@ Refusal Expected(const DialogRun& run, const Texts& texts) {
 bool SameDigits(std::string_view field, const std::string& shown, double value) {
   if (field == shown) return true;
   if (shown.find('E') == std::string::npos) return false;
-  testing::StringSink wide;
+  StringSink wide;
   WriteFixed(wide, value, 14, 3);
   return field == std::string_view(wide.Text()).substr(CountBlanks(wide.Text()));
 }

@@ -177,7 +177,7 @@ struct Coordinate {
                     << Describe(s, v, all);
     }
 
-    testing::StringSink sink;
+    StringSink sink;
     WriteFixed(sink, stored, 7, 3);
     const Millimetres expected = ToMillimetres(ideal, bound + kDigitString);
     const bool matches = sink.Text() == MillimetreText(expected.nearest);
