@@ -4,4 +4,8 @@
 set(POLAR_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's sources, built for a cross target")
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+# WebAssembly programs here have no threads.
+if(EMSCRIPTEN)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+endif()
 add_subdirectory(${POLAR_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)

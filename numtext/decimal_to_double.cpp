@@ -1,7 +1,5 @@
 #include "numtext/decimal_to_double.hpp"
 
-#include <bit>
-
 #include "numtext/halfway_decision.hpp"
 #include "numtext/product_path.hpp"
 #include "rtl/bits.hpp"
@@ -18,14 +16,14 @@ double NearestDoubleByProduct(const Decimal& d, LeadingDigits leading) {
   // value (w + 1 <= 10^19 does not overflow).
   const Approximation a = Approximate(w, q);
   if (a.decided) {
-    if (!cut || a.bits == binary64::kInfinityBits) return std::bit_cast<double>(a.bits);
+    if (!cut || a.bits == binary64::kInfinityBits) return binary64::FromBits(a.bits);
     const Approximation b = Approximate(w + 1, q);
-    if (b.decided && b.bits == a.bits) return std::bit_cast<double>(a.bits);
+    if (b.decided && b.bits == a.bits) return binary64::FromBits(a.bits);
   }
   // Otherwise the value lies within a unit of the last place (and a hair) above a double that is
   // either the nearest to w * 10^q (a halfway point just above it being crossed within
   // [w, w + 1) * 10^q) or one at or below w * 10^q: that double or the next one up.
-  return std::bit_cast<double>(DecideAtHalfway(d, a.decided ? a.bits : a.below));
+  return binary64::FromBits(DecideAtHalfway(d, a.decided ? a.bits : a.below));
 }
 
 }  // namespace polar

@@ -1,7 +1,6 @@
 #include "numtext/double_to_text.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -249,7 +248,7 @@ void WriteNonFinite(TextSink& out, std::uint64_t bits, int width) {
 namespace detail {
 
 void WriteFixedFromDigitString(TextSink& out, double value, int width, int decimals) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto bits = binary64::ToBits(value);
   if (IsNonFinite(bits)) {
     WriteNonFinite(out, bits, width);
     return;
@@ -268,7 +267,7 @@ void WriteFixedFromDigitString(TextSink& out, double value, int width, int decim
 
 bool WriteFixedShortcut(TextSink& out, double value, int width, int decimals) {
   using namespace binary64;
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto bits = binary64::ToBits(value);
   const bool negative = (bits >> kSignShift) != 0;
   const int e = ExponentField(bits) - kExponentBias;  // floor(log2 m) for a normal double
   const Place places = std::max(decimals, 0);

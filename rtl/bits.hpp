@@ -20,6 +20,15 @@ inline constexpr std::uint64_t kExponentMask = std::uint64_t{kInfiniteField} << 
 inline constexpr std::uint64_t kInfinityBits = kExponentMask;  // +infinity; any larger field is a NaN
 inline constexpr int kSignShift = 63;
 
+// A double's bits and the double of given bits: std::bit_cast, which the C++ library of the
+// WebAssembly build lacks, through the compilers' builtin behind it.
+constexpr std::uint64_t ToBits(double value) {
+  return __builtin_bit_cast(std::uint64_t, value);
+}
+constexpr double FromBits(std::uint64_t bits) {
+  return __builtin_bit_cast(double, bits);
+}
+
 constexpr int ExponentField(std::uint64_t bits) {
   return static_cast<int>((bits & kExponentMask) >> kFractionBits);
 }

@@ -11,8 +11,6 @@ namespace polar {
 
 namespace {
 
-constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-
 #if defined(__x86_64__) || defined(__i386__)
 // x87 control word fields.
 constexpr std::uint16_t kExceptionMasks = 0x003F;  // all six exceptions masked
@@ -58,6 +56,8 @@ double Store(Real value) {
 }
 
 #else
+
+constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
 double Store(Real value) {
   // The rounding to double is part of the statement: its overflow flag must be raised before the

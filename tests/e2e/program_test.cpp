@@ -276,33 +276,43 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
 
 class FailingRun : public ::testing::TestWithParam<FailureCase> {};
 
-// What differs for polar.exe, by case: the message of Windows' own error number for the failure, or
-// why the case has no meaning there.
-struct OnWindowsInstead {
+// What differs on another platform, by case: the message of that platform's own error number for
+// the failure, or why the case has no meaning there.
+struct ElsewhereInstead {
+  Platform platform;
   const char* name;
   const char* message;
   const char* no_meaning;
 };
-constexpr OnWindowsInstead kOnWindows[] = {
+constexpr ElsewhereInstead kElsewhere[] = {
     // Wine reports a write to a pipe without a reader as ERROR_PIPE_NOT_CONNECTED, 233; Windows
     // itself as ERROR_NO_DATA, 232.
-    {"StdoutClosedPipe", "I/O error 233", nullptr},
+    {Platform::kWindows, "StdoutClosedPipe", "I/O error 233", nullptr},
     // No standard output handle at all: ERROR_INVALID_HANDLE. (Wine gives a write to /dev/full
     // ERROR_DISK_FULL, "Disk full" as on Linux.)
-    {"StdoutNotOpen", "I/O error 6", nullptr},
-    {"StdinNotOpen", nullptr,
+    {Platform::kWindows, "StdoutNotOpen", "I/O error 6", nullptr},
+    {Platform::kWindows, "StdinNotOpen", nullptr,
      "wine opens the current directory as a file of its own, which takes the free descriptor 0 and becomes the "
      "standard input handle; a missing handle is shown by StdoutNotOpen"},
-    {"StdinADirectory", nullptr, "a Windows program cannot be given a directory as its standard input"},
+    {Platform::kWindows, "StdinADirectory", nullptr,
+     "a Windows program cannot be given a directory as its standard input"},
     // Windows has no file-size limit; under ulimit -f wine itself dies of SIGXFSZ.
-    {"StdoutFileLimitZero", nullptr, "Windows has no file-size limit"},
-    {"StdoutFileLimitInTheDialog", nullptr, "Windows has no file-size limit"},
-    {"StdoutFileLimitAtTheClosingPrompt", nullptr, "Windows has no file-size limit"},
+    {Platform::kWindows, "StdoutFileLimitZero", nullptr, "Windows has no file-size limit"},
+    {Platform::kWindows, "StdoutFileLimitInTheDialog", nullptr, "Windows has no file-size limit"},
+    {Platform::kWindows, "StdoutFileLimitAtTheClosingPrompt", nullptr, "Windows has no file-size limit"},
+    // Under node the error numbers are WebAssembly's own (WASI's): EPIPE 64, EISDIR 31, EFBIG 22.
+    {Platform::kNode, "StdoutClosedPipe", "I/O error 64", nullptr},
+    {Platform::kNode, "StdinADirectory", "I/O error 31", nullptr},
+    {Platform::kNode, "StdoutFileLimitZero", "I/O error 22", nullptr},
+    {Platform::kNode, "StdoutFileLimitInTheDialog", "I/O error 22", nullptr},
+    {Platform::kNode, "StdoutFileLimitAtTheClosingPrompt", "I/O error 22", nullptr},
+    {Platform::kNode, "StdoutNotOpen", nullptr, kNodeOpensClosedStreams},
+    {Platform::kNode, "StdinNotOpen", nullptr, kNodeOpensClosedStreams},
 };
 
-const OnWindowsInstead* WindowsDifference(const std::string& name) {
-  for (const OnWindowsInstead& difference : kOnWindows) {
-    if (name == difference.name) return &difference;
+const ElsewhereInstead* DifferenceElsewhere(const std::string& name) {
+  for (const ElsewhereInstead& difference : kElsewhere) {
+    if (difference.platform == ForeignPlatform() && name == difference.name) return &difference;
   }
   return nullptr;
 }
@@ -316,7 +326,7 @@ TEST_P(FailingRun, StopsWithTheWholeReportAndStatusOne) {
     GTEST_SKIP() << "memcheck writes files of its own at start-up, which a limit of 0 forbids";
   }
   std::string message = c.message;
-  if (const OnWindowsInstead* difference = OnWindows() ? WindowsDifference(c.name) : nullptr) {
+  if (const ElsewhereInstead* difference = DifferenceElsewhere(c.name)) {
     if (difference->no_meaning != nullptr) GTEST_SKIP() << difference->no_meaning;
     message = difference->message;
   }

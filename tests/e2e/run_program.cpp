@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 namespace polar::e2e {
@@ -95,23 +96,37 @@ bool UnderMemcheck() {
   return std::getenv("POLAR_E2E_MEMCHECK") != nullptr;
 }
 
+Platform ForeignPlatform() {
+  const char* platform = std::getenv("POLAR_E2E_PLATFORM");
+  const std::string_view name = platform != nullptr ? platform : "";
+  if (name == "windows") return Platform::kWindows;
+  if (name == "node") return Platform::kNode;
+  return Platform::kNative;
+}
+
 bool OnWindows() {
-  return std::getenv("POLAR_E2E_WINDOWS_EXE") != nullptr;
+  return ForeignPlatform() == Platform::kWindows;
+}
+
+bool OnNode() {
+  return ForeignPlatform() == Platform::kNode;
 }
 
 std::string ModuleName() {
-  return OnWindows() ? "polar.exe" : "polar";
+  switch (ForeignPlatform()) {
+    case Platform::kWindows: return "polar.exe";
+    case Platform::kNode: return "polar.js";
+    case Platform::kNative: break;
+  }
+  return "polar";
 }
 
 std::string ProgramFile(Program program) {
-  if (program == Program::kStation) {
-    if (OnWindows()) {
-      const char* exe = std::getenv("POLAR_E2E_WINDOWS_STATION_EXE");
-      return exe != nullptr ? exe : "";
-    }
-    return UnderMemcheck() ? POLAR_STATION_SHARED_BINARY : POLAR_STATION_BINARY;
+  if (ForeignPlatform() != Platform::kNative) {
+    const char* file = std::getenv(program == Program::kStation ? "POLAR_E2E_STATION_PROGRAM" : "POLAR_E2E_PROGRAM");
+    return file != nullptr ? file : "";
   }
-  if (OnWindows()) return std::getenv("POLAR_E2E_WINDOWS_EXE");
+  if (program == Program::kStation) return UnderMemcheck() ? POLAR_STATION_SHARED_BINARY : POLAR_STATION_BINARY;
   return UnderMemcheck() ? POLAR_SHARED_BINARY : POLAR_BINARY;
 }
 
@@ -119,7 +134,7 @@ PolarCommand::PolarCommand(Program program, const std::vector<std::string>& args
 #ifdef POLAR_EMULATOR
   launcher_ = POLAR_EMULATOR;  // a program built for another processor
 #endif
-  if (OnWindows()) {
+  if (ForeignPlatform() != Platform::kNative) {
     const char* launcher = std::getenv("POLAR_E2E_LAUNCHER");
     launcher_ = launcher != nullptr ? launcher : "";
   } else if (UnderMemcheck()) {

@@ -57,10 +57,10 @@ RunResult RunStation(const std::vector<std::string>& args, const std::string& in
 // How a child process starts the program, worked out before the fork so that the child has only to
 // exec it: the built program (through its emulator, in a build for another processor) or, when
 // POLAR_E2E_MEMCHECK is set, its dynamically linked build under
-// memcheck, which then ends with status 99 on any memory error or leak (its log in $TMPDIR); when
-// POLAR_E2E_WINDOWS_EXE names polar.exe, that program started by the launcher POLAR_E2E_LAUNCHER
-// names (wine, see tests/windows/wine-run.in); polar-station likewise, its .exe named by
-// POLAR_E2E_WINDOWS_STATION_EXE.
+// memcheck, which then ends with status 99 on any memory error or leak (its log in $TMPDIR); or,
+// when POLAR_E2E_PLATFORM names another platform, the program that POLAR_E2E_PROGRAM names (or
+// POLAR_E2E_STATION_PROGRAM, polar-station's) started by the launcher POLAR_E2E_LAUNCHER names:
+// polar.exe under wine (see tests/windows/wine-run.in), or polar.js under node.
 class PolarCommand {
  public:
   explicit PolarCommand(Program program = Program::kPolar, const std::vector<std::string>& args = {});
@@ -77,16 +77,29 @@ class PolarCommand {
   std::vector<char*> argv_;         // words_ as exec takes them
 };
 
-// Whether the program under test is the Windows one. Its failures carry Windows' error numbers, and
-// a case with no meaning there says so and is skipped.
+// Where the program under test runs: natively, or through a launcher, the Windows program under
+// wine or the WebAssembly one under node (POLAR_E2E_PLATFORM, "windows" or "node"). Its failures
+// may carry that platform's error numbers, and a case with no meaning there says so and is
+// skipped.
+enum class Platform {
+  kNative,
+  kWindows,
+  kNode,
+};
+Platform ForeignPlatform();
 bool OnWindows();
+bool OnNode();
+
+// Why a case without one of the standard descriptors has no meaning under node.
+inline constexpr const char* kNodeOpensClosedStreams =
+    "node opens /dev/null on a standard descriptor that it finds closed, before the program starts";
 
 // The program's file name as its failure report names it.
 std::string ModuleName();
 
 // The file of the program under test, as the runs start it: the built program, its dynamically
-// linked build under memcheck, or polar.exe; or polar-station's, empty when a Windows run was not
-// given polar-station.exe.
+// linked build under memcheck, or the other platform's; or polar-station's, empty when a run on
+// another platform was not given it.
 std::string ProgramFile(Program program = Program::kPolar);
 
 // Whether the runs are under memcheck, which takes descriptors and writes files of its own: a case

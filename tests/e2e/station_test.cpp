@@ -49,7 +49,7 @@ class TempFile {
 };
 
 void SkipWithoutTheProgram() {
-  if (ProgramFile(Program::kStation).empty()) GTEST_SKIP() << "no polar-station.exe was given to this run";
+  if (ProgramFile(Program::kStation).empty()) GTEST_SKIP() << "no polar-station of that platform was given to this run";
 }
 
 void ExpectRun(const RunResult& run, const std::string& out, const std::string& err, int status) {
@@ -129,6 +129,7 @@ struct WriteFailure {
   std::string message;
   const char* on_windows;  // the message there, or why the case has no meaning there
   bool windows_message;
+  const char* under_node;  // the message there (WebAssembly's own error numbers), or null: the same
 };
 
 class StationWriteFailure : public ::testing::TestWithParam<WriteFailure> {};
@@ -148,6 +149,7 @@ TEST_P(StationWriteFailure, EndsTheRunWithTheStreamsMessage) {
     if (!c.windows_message) GTEST_SKIP() << c.on_windows;
     message = c.on_windows;
   }
+  if (OnNode() && c.under_node != nullptr) message = c.under_node;
   ExpectRun(RunStation({}, TwentyPoints(), c.output, Input::kFile, c.file_size_limit), c.out,
             kReport + "polar-station: standard output: " + message + "\n", 1);
 }
@@ -160,12 +162,13 @@ std::string FirstBytesOfTwentyPoints(std::size_t count) {
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, StationWriteFailure,
-    ::testing::Values(WriteFailure{"FullDevice", Output::kFullDevice, kNoLimit, "", "Disk full", nullptr, false},
+    ::testing::Values(WriteFailure{"FullDevice", Output::kFullDevice, kNoLimit, "", "Disk full", nullptr, false,
+                                   nullptr},
                       // Wine reports a pipe without a reader as ERROR_PIPE_NOT_CONNECTED, as for polar.exe.
                       WriteFailure{"ClosedPipe", Output::kClosedPipe, kNoLimit, "", "I/O error 32", "I/O error 233",
-                                   true},
+                                   true, "I/O error 64"},
                       WriteFailure{"FileSizeLimit", Output::kFile, 100, FirstBytesOfTwentyPoints(100), "I/O error 27",
-                                   "Windows has no file-size limit", false}),
+                                   "Windows has no file-size limit", false, "I/O error 22"}),
     [](const ::testing::TestParamInfo<WriteFailure>& param) { return std::string(param.param.name); });
 
 TEST(StationProgram, AReportThatCannotBeWrittenEndsTheRunWithItsName) {

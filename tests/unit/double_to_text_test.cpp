@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -52,7 +51,7 @@ struct ExactValue {
 
 // The magnitude m (sign clear, finite, below 2^120) exactly.
 ExactValue Expand(double m) {
-  const auto bits = std::bit_cast<std::uint64_t>(m);
+  const auto bits = binary64::ToBits(m);
   const auto biased = static_cast<int>(bits >> 52);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   const std::uint64_t significand = biased == 0 ? fraction : fraction | (std::uint64_t{1} << 52);
@@ -150,8 +149,8 @@ Expected Reference(double value) {
 }
 
 double FromParts(bool negative, int biased_exponent, std::uint64_t fraction) {
-  return std::bit_cast<double>((negative ? std::uint64_t{1} << 63 : 0) |
-                               (static_cast<std::uint64_t>(biased_exponent) << 52) | fraction);
+  return binary64::FromBits((negative ? std::uint64_t{1} << 63 : 0) |
+                            (static_cast<std::uint64_t>(biased_exponent) << 52) | fraction);
 }
 
 struct Case {
@@ -312,15 +311,18 @@ TEST_F(FixedFormatTest, LargeWidthAndDecimalsAreNotBuffered) {
   EXPECT_EQ(Fixed(kInf, big, 3).size(), static_cast<std::size_t>(big));
 }
 
+// WebAssembly has no floating-point flags to raise.
+#if defined(FE_INVALID)
 TEST_F(FixedFormatTest, RaisesNoFloatingPointFault) {
   const double signalling = std::numeric_limits<double>::signaling_NaN();
   const double values[] = {signalling, kNan, kInf, -kInf, kMax, -kMax, kMinSubnormal, -0.0, 1e300, 0.4995};
   for (const double value : values) {
     std::feclearexcept(FE_ALL_EXCEPT);
     (void)Fixed(value);
-    EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0) << std::bit_cast<std::uint64_t>(value);
+    EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0) << binary64::ToBits(value);
   }
 }
+#endif
 
 // 1.4 million doubles against the exact reference: random bit patterns of every magnitude below
 // 2^120, values of realistic size (1e-3 to 1e8), values near a half at the third decimal, and exact
@@ -363,8 +365,8 @@ TEST_F(FixedFormatTest, AgreesWithExactRounding) {
       return;
     }
     if (++failures <= 10) {
-      ADD_FAILURE() << "bits 0x" << std::hex << std::bit_cast<std::uint64_t>(value) << ": wrote '" << text
-                    << "', expected '" << expected.text << "'";
+      ADD_FAILURE() << "bits 0x" << std::hex << binary64::ToBits(value) << ": wrote '" << text << "', expected '"
+                    << expected.text << "'";
     }
   };
   for (int i = 0; i < 400'000; ++i) check(random_bits(0, 1023 + 119));
@@ -417,7 +419,7 @@ TEST_F(FixedFormatTest, ShortcutWritesWhatTheDigitStringWrites) {
     const std::string fixed = Fixed(value, width, decimals);
     if (shortcut.Text() == expected && fixed == digit_string.Text()) return;
     if (++failures <= 10) {
-      ADD_FAILURE() << "bits 0x" << std::hex << std::bit_cast<std::uint64_t>(value) << std::dec << ", width " << width
+      ADD_FAILURE() << "bits 0x" << std::hex << binary64::ToBits(value) << std::dec << ", width " << width
                     << ", decimals " << decimals << ": digit string '" << digit_string.Text() << "', shortcut '"
                     << shortcut.Text() << "' (" << (decided ? "decided" : "declined") << "), WriteFixed '" << fixed
                     << "'";
@@ -475,7 +477,7 @@ TEST_F(FixedFormatTest, ShortcutWritesWhatTheDigitStringWrites) {
   Tally any_bits;
   std::uniform_int_distribution<std::uint64_t> bits;
   for (int i = 0; i < 300'000; ++i) {
-    check(std::bit_cast<double>(bits(random)), widths(random), any_decimals(random), any_bits);
+    check(binary64::FromBits(bits(random)), widths(random), any_decimals(random), any_bits);
   }
 
   // The edges of the shortcut's range and of the string's length, each with its neighbours.

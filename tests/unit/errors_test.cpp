@@ -23,9 +23,10 @@ using testing::MemoryConsole;
 
 struct OsError {
   int errnum;
-  int code;
+  int code;  // kOwnNumber: the error's own number, with the message "I/O error N"
   std::string_view message;
 };
+constexpr int kOwnNumber = -1;
 
 // Every system error that takes a code of the table, and beside them some that keep their own.
 constexpr OsError kOsErrors[] = {
@@ -47,17 +48,19 @@ constexpr OsError kOsErrors[] = {
 #else
     {ENOENT, 2, "File not found"},
     {EMFILE, 4, "Too many open files"},
-    // The system's table of open files is full, not the process's: no match in the table.
-    {ENFILE, 23, "I/O error 23"},
     {EACCES, 5, "File access denied"},
     {EPERM, 5, "File access denied"},
     {ENOSPC, 101, "Disk full"},
-    {EPIPE, 32, "I/O error 32"},
-    {EBADF, 9, "I/O error 9"},
-    {EISDIR, 21, "I/O error 21"},
-    // Numbers that are also table codes keep their own message: EIO is 5, ENETUNREACH 101.
-    {EIO, 5, "I/O error 5"},
-    {ENETUNREACH, 101, "I/O error 101"},
+    // The rest keep their own number, which differs between Linux and WebAssembly (EPIPE is 32 on
+    // the one, 64 on the other).
+    // The system's table of open files is full, not the process's: no match in the table.
+    {ENFILE, kOwnNumber, {}},
+    {EPIPE, kOwnNumber, {}},
+    {EBADF, kOwnNumber, {}},
+    {EISDIR, kOwnNumber, {}},
+    // Numbers that are also table codes on Linux keep their own message: EIO is 5, ENETUNREACH 101.
+    {EIO, kOwnNumber, {}},
+    {ENETUNREACH, kOwnNumber, {}},
 #endif
 };
 
@@ -69,8 +72,10 @@ TEST(InputOutputCheck, OperatingSystemErrorsGetTheirCodeAndMessage) {
       CheckInOut(d.console);
       ADD_FAILURE() << "no error raised for " << c.errnum;
     } catch (const EInOutError& error) {
-      EXPECT_EQ(error.Code(), c.code) << c.errnum;
-      EXPECT_EQ(error.Message(), c.message) << c.errnum;
+      const int code = c.code == kOwnNumber ? c.errnum : c.code;
+      EXPECT_EQ(error.Code(), code) << c.errnum;
+      EXPECT_EQ(error.Message(), c.code == kOwnNumber ? "I/O error " + std::to_string(code) : std::string(c.message))
+          << c.errnum;
     }
   }
 }

@@ -35,7 +35,8 @@ TEST(FailureReport, ThreeCrLfLinesForEveryClassAndMessage) {
        "Exception EInOutError in module polar at 00000001.\r\nToo many open files.\r\n\r\n"},
       {Report(EInOutError(IoResult::OfCode(5), 1)),
        "Exception EInOutError in module polar at 00000001.\r\nFile access denied.\r\n\r\n"},
-      {Report(EInOutError(IoResult::OfOsError(EPIPE), 1)),
+      // A system error of no row of the table keeps its own number (32: EPIPE on Linux).
+      {Report(EInOutError(IoResult::OfOsError(32), 1)),
        "Exception EInOutError in module polar at 00000001.\r\nI/O error 32.\r\n\r\n"},
       {Report(EInOutError(IoResult::OfOsError(-7), 1)),
        "Exception EInOutError in module polar at 00000001.\r\nI/O error -7.\r\n\r\n"},

@@ -23,11 +23,18 @@ class FloatEnvironment : public ::testing::Test {
   void TearDown() override { SetFloatEnvironment(); }
 };
 
-// An operand the compiler cannot see, so that nothing is folded at compile time.
-[[gnu::noipa]] Real Opaque(Real x) {
+// An operand the compiler cannot see, so that nothing is folded at compile time. Clang (the
+// WebAssembly build's) has no noipa; there the arithmetic has no modes or flags that folding could
+// miss.
+#if defined(__clang__)
+#define POLAR_OPAQUE [[gnu::noinline]]
+#else
+#define POLAR_OPAQUE [[gnu::noipa]]
+#endif
+POLAR_OPAQUE Real Opaque(Real x) {
   return x;
 }
-[[gnu::noipa]] double OpaqueDouble(double x) {
+POLAR_OPAQUE double OpaqueDouble(double x) {
   return x;
 }
 
@@ -83,7 +90,7 @@ TEST_F(FloatEnvironment, SetsTheX87AndSseModesWhateverTheProcessStartedWith) {
   ExpectRoundedToNearest(OpaqueDouble(1), 0x1p-52);
 }
 
-#else
+#elif defined(FE_UPWARD)
 
 TEST_F(FloatEnvironment, SetsRoundingToNearestWhateverTheProcessStartedWith) {
   std::fesetround(FE_UPWARD);
@@ -94,6 +101,8 @@ TEST_F(FloatEnvironment, SetsRoundingToNearestWhateverTheProcessStartedWith) {
 
 #endif
 
+// WebAssembly rounds to nearest only and has no flags: there the environment has nothing to set.
+#if defined(FE_INVALID)
 TEST_F(FloatEnvironment, ClearsTheFlagsItFinds) {
   // Flags left by whatever ran before: a division by zero in each unit, then every flag the C
   // interface knows. A flag left set would be taken for a fault of the run's first statement.
@@ -114,6 +123,7 @@ TEST_F(FloatEnvironment, ClearsTheFlagsItFinds) {
 #endif
   EXPECT_EQ(Store(Opaque(1) + Opaque(1)), 2.0);
 }
+#endif
 
 TEST_F(FloatEnvironment, ExtendedArithmeticRoundsToNearestWithTheSixtyFourBitSignificand) {
   const Real tiny = ldexp(Opaque(1), -63);

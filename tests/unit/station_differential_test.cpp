@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <iostream>
 #include <limits>
 #include <random>
@@ -76,6 +77,7 @@ constexpr std::array<Place, 10> kPlaces = {{{1, "X"},
 std::string Written(double value, std::mt19937_64& forms) {
   char buffer[64];
   const auto kind = forms() % 16;
+#if defined(__cpp_lib_to_chars)
   std::to_chars_result end{};
   if (kind == 0) {
     end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
@@ -85,6 +87,12 @@ std::string Written(double value, std::mt19937_64& forms) {
     end = std::to_chars(buffer, buffer + sizeof buffer, value);
   }
   std::string text(buffer, end.ptr);
+#else
+  // A C++ library without to_chars for doubles (the WebAssembly build's): 17 significant digits,
+  // which read as the same double too.
+  const char* format = kind == 0 ? "%.4f" : kind == 1 ? "%.16e" : "%.17g";
+  std::string text(buffer, static_cast<std::size_t>(std::snprintf(buffer, sizeof buffer, format, value)));
+#endif
   if (kind == 2) {
     for (char& c : text) c = c == 'e' ? 'E' : c;
   } else if (kind == 3 && text[0] != '-') {

@@ -2,11 +2,11 @@
 // the dialog's own bit for bit), the residuals, the distance to a reference, and their faults.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdint>
 #include <limits>
 #include <vector>
 
+#include "rtl/bits.hpp"
 #include "rtl/errors.hpp"
 #include "rtl/fpenv.hpp"
 #include "survey/orientation.hpp"
@@ -68,11 +68,11 @@ TEST_F(StationSurveyTest, TwoReferencesGiveTheDialogsMeanAndPointBitForBit) {
     double XP = 0;
     double YP = 0;
     PolarPoint(mean, s.rP, s.d, s.Xs, s.Ys, XP, YP);
-    const bool same = std::bit_cast<std::uint64_t>(refs[0].azimuth) == std::bit_cast<std::uint64_t>(dialog.AzA) &&
-                      std::bit_cast<std::uint64_t>(refs[1].orientation) == std::bit_cast<std::uint64_t>(dialog.oB) &&
-                      std::bit_cast<std::uint64_t>(mean) == std::bit_cast<std::uint64_t>(dialog.o) &&
-                      std::bit_cast<std::uint64_t>(XP) == std::bit_cast<std::uint64_t>(dialog.XP) &&
-                      std::bit_cast<std::uint64_t>(YP) == std::bit_cast<std::uint64_t>(dialog.YP);
+    const bool same = binary64::ToBits(refs[0].azimuth) == binary64::ToBits(dialog.AzA) &&
+                      binary64::ToBits(refs[1].orientation) == binary64::ToBits(dialog.oB) &&
+                      binary64::ToBits(mean) == binary64::ToBits(dialog.o) &&
+                      binary64::ToBits(XP) == binary64::ToBits(dialog.XP) &&
+                      binary64::ToBits(YP) == binary64::ToBits(dialog.YP);
     if (!same && ++differences <= 5) ADD_FAILURE() << "survey " << i << " differs from the dialog's";
   }
   EXPECT_EQ(differences, 0);

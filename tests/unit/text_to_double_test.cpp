@@ -47,6 +47,13 @@ unsigned RaisedFlags() {
   asm volatile("fnstsw %0\n\tstmxcsr %1" : "=m"(status), "=m"(mxcsr));
   return (status | mxcsr) & kAllFlags;
 }
+#elif !defined(FE_INVALID)
+// WebAssembly has no flags: nothing is ever raised.
+void ClearAllFlags() {}
+
+unsigned RaisedFlags() {
+  return 0;
+}
 #else
 // Elsewhere the C interface, which has no denormal-operand flag, on the same bits.
 void ClearAllFlags() {
@@ -480,7 +487,7 @@ Sample RandomSample(std::mt19937_64& rng) {
 // The layout of a token for significant digits standing at 10^exponent (of the last): a sign
 // or none, a few leading zeros now and then, the point anywhere or nowhere, the exponent made up.
 std::string Layout(std::mt19937_64& rng, std::string digits, std::int64_t exponent) {
-  auto below = [&rng](std::uint64_t n) { return rng() % n; };
+  auto below = [&rng](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
   std::string token;
   const std::uint64_t sign = below(3);
   if (sign > 0) token.push_back(sign == 1 ? '+' : '-');
