@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace polar {
@@ -85,6 +86,36 @@ class NamedFileSink final : public ByteSink {
   int error_ = 0;
   std::intptr_t handle_;
   bool terminal_ = false;
+};
+
+// Bytes in memory as a source: `bytes` (which must outlive it) in reads as large as asked, then the
+// end of input. For a run in memory: a page's input, an input of polar-station in a test.
+class BytesSource final : public ByteSource {
+ public:
+  explicit BytesSource(std::string_view bytes) : bytes_(bytes) {}
+  long Read(unsigned char* buffer, std::size_t capacity) override {
+    const std::size_t count = capacity < bytes_.size() ? capacity : bytes_.size();
+    bytes_.copy(reinterpret_cast<char*>(buffer), count);
+    bytes_.remove_prefix(count);
+    return static_cast<long>(count);
+  }
+
+ private:
+  std::string_view bytes_;
+};
+
+// A sink that appends every write to a string, and never fails; no terminal.
+class AppendingSink final : public ByteSink {
+ public:
+  explicit AppendingSink(std::string& bytes) : bytes_(bytes) {}
+  int Write(const char* data, std::size_t size) override {
+    bytes_.append(data, size);
+    return 0;
+  }
+  [[nodiscard]] bool IsTerminal() const override { return false; }
+
+ private:
+  std::string& bytes_;
 };
 
 // The running program's file name without its directory, as the system gives it; `argv0` where it

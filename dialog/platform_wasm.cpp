@@ -14,9 +14,11 @@
 // What node's file system knows of one of its standard descriptors, which emscripten's file layer
 // cannot stat (it stats them by an empty path): whether it is a character device. False outside
 // node, where there are no such descriptors.
+// (The bodies are JavaScript, which clang-format would take for C++.)
+// clang-format off
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables,modernize-use-trailing-return-type)
 EM_JS(int, NodeIsCharacterDevice, (int fd), {
-  if (typeof process != = "object" || typeof require != = "function") return 0;
+  if (typeof process != "object" || typeof require != "function") return 0;
   try {
     return require("fs").fstatSync(fd).isCharacterDevice() ? 1 : 0;
   } catch (error) {
@@ -27,6 +29,7 @@ EM_JS(int, NodeIsCharacterDevice, (int fd), {
 // Blocks the thread for a millisecond: emscripten's file layer has no poll for node's descriptors.
 // NOLINTNEXTLINE(cppcoreguidelines-avoid-non-const-global-variables,modernize-use-trailing-return-type)
 EM_JS(void, SleepOneMillisecond, (), { Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, 1); });
+// clang-format on
 
 namespace polar {
 

@@ -9,8 +9,12 @@
 namespace polar {
 
 int RunProgram(Console& console, std::string_view module_name) {
-  SetFloatEnvironment();
   SurveyValues values;
+  return RunProgram(console, module_name, values);
+}
+
+int RunProgram(Console& console, std::string_view module_name, SurveyValues& values) {
+  SetFloatEnvironment();
   try {
     RunDialog(console, values);
     // Nothing is held after the closing prompt's flush; should anything be, it goes out now.

@@ -4,11 +4,16 @@
 #include <string_view>
 
 #include "dialog/console.hpp"
+#include "survey/survey_values.hpp"
 
 namespace polar {
 
 // Sets the floating-point environment, runs the dialog over a fresh record and returns the exit
 // status: 0 after the normal end, 1 after the failure report. The one place an error is caught.
 int RunProgram(Console& console, std::string_view module_name);
+
+// The same run over `values`, which keep what it stored before its end: for a front-end that shows
+// more of the survey than the console does (the page's sketch).
+int RunProgram(Console& console, std::string_view module_name, SurveyValues& values);
 
 }  // namespace polar

@@ -371,35 +371,8 @@ class MemoryInputs final : public Inputs {
   }
 
  private:
-  class Source final : public ByteSource {
-   public:
-    explicit Source(std::string_view bytes) : bytes_(bytes) {}
-    long Read(unsigned char* buffer, std::size_t capacity) override {
-      const std::size_t count = std::min(capacity, bytes_.size());
-      std::copy_n(bytes_.data(), count, buffer);
-      bytes_.remove_prefix(count);
-      return static_cast<long>(count);
-    }
-
-   private:
-    std::string_view bytes_;
-  };
-
   std::span<const NamedInput> inputs_;
-  std::optional<Source> source_;
-};
-
-class MemorySink final : public ByteSink {
- public:
-  explicit MemorySink(std::string& bytes) : bytes_(bytes) {}
-  int Write(const char* data, std::size_t size) override {
-    bytes_.append(data, size);
-    return 0;
-  }
-  [[nodiscard]] bool IsTerminal() const override { return false; }
-
- private:
-  std::string& bytes_;
+  std::optional<BytesSource> source_;
 };
 
 }  // namespace
@@ -407,9 +380,9 @@ class MemorySink final : public ByteSink {
 MemoryRun RunInMemory(const Options& options, std::span<const NamedInput> inputs) {
   SetFloatEnvironment();
   MemoryRun run;
-  MemorySink points(run.points);
-  MemorySink report(run.report);
-  MemorySink errors(run.errors);
+  AppendingSink points(run.points);
+  AppendingSink report(run.report);
+  AppendingSink errors(run.errors);
   MemoryInputs memory(inputs);
   run.status = RunStations(options, memory, Outputs{points, errors, &report, "report"});
   return run;
