@@ -147,7 +147,7 @@ EMSCRIPTEN_KEEPALIVE int polar_run_station(const char* input, std::size_t length
   }
   const polar::station::CommandLine line = polar::station::ParseCommandLine(words);
   if (line.action != polar::station::Action::kRun) {
-    parts[polar::page::kErrors] = "polar-station: " + line.error + "\n";
+    parts[polar::page::kErrors] = line.error + "\n";
     return polar::station::kBadCommandLine;
   }
   const polar::station::NamedInput inputs[] = {{name, {input, length}}};

@@ -52,14 +52,20 @@ const Sketch = (() => {
       minY = Math.min(minY, p.y);
       maxY = Math.max(maxY, p.y);
     }
-    // One scale for both axes, the larger extent fitting its side; a single place gets a metre.
+    // One scale for both axes, the larger extent fitting its side. Extents beyond the range of a
+    // double (coordinates near it, which the run accepts) cannot be drawn.
+    if (!Number.isFinite(maxX - minX) || !Number.isFinite(maxY - minY)) {
+      element("text", { x: WIDTH / 2, y: HEIGHT / 2, class: "empty" }, svg).textContent = "Współrzędne zbyt duże do szkicu";
+      return;
+    }
     const spanX = Math.max(maxX - minX, 1e-9);
     const spanY = Math.max(maxY - minY, 1e-9);
     const scale = Math.min((WIDTH - 2 * MARGIN) / spanY, (HEIGHT - 2 * MARGIN) / spanX, 1e9);
     const single = maxX - minX < 1e-9 && maxY - minY < 1e-9;
     const unit = single ? (HEIGHT - 2 * MARGIN) / 2 : scale;
-    const centreX = (minX + maxX) / 2;
-    const centreY = (minY + maxY) / 2;
+    // Halfway, without a sum that could overflow.
+    const centreX = minX + (maxX - minX) / 2;
+    const centreY = minY + (maxY - minY) / 2;
     const left = (y) => WIDTH / 2 + (y - centreY) * unit;
     const top = (x) => HEIGHT / 2 - (x - centreX) * unit;
 

@@ -1,0 +1,325 @@
+// The page as its users meet it: opened from file:// in Debian's Chromium, driven by playwright-core,
+// its output compared with the native programs' for the same input. Run by scripts/browser after
+// the release and wasm builds (node --test).
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { after, before, test } from "node:test";
+import { fileURLToPath, pathToFileURL } from "node:url";
+
+import { chromium } from "playwright-core";
+
+const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
+const webDir = process.env.POLAR_WEB_DIR ?? path.join(root, "build/wasm/web");
+const nativeDir = process.env.POLAR_NATIVE_DIR ?? path.join(root, "build/release");
+const shotsDir = process.env.POLAR_SCREENSHOTS ?? path.join(root, "build/wasm/screenshots");
+const pageUrl = pathToFileURL(path.join(webDir, "index.html")).href;
+const folderUrl = pathToFileURL(webDir).href + "/";
+
+// As root (CI) Chromium needs --no-sandbox; the rest keep it off this machine's closed network.
+export const kChromiumArgs = [
+  "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+  "--disable-component-update", "--disable-sync",
+];
+
+let browser;
+let page;
+const pageErrors = [];
+const consoleErrors = [];
+const outsideRequests = [];
+
+before(async () => {
+  browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: kChromiumArgs });
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true });
+  page = await context.newPage();
+  page.on("pageerror", (error) => pageErrors.push(error.message));
+  page.on("console", (message) => {
+    if (message.type() === "error") consoleErrors.push(message.text());
+  });
+  page.on("request", (request) => {
+    const url = request.url();
+    if (!url.startsWith(folderUrl) && !url.startsWith("data:") && !url.startsWith("blob:")) outsideRequests.push(url);
+  });
+  await page.goto(pageUrl);
+  await page.waitForSelector("body.ready");
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+// ---- The native programs ----
+
+function runNative(program, args, input, cwd) {
+  const run = spawnSync(path.join(nativeDir, program), args, { input, cwd });
+  if (run.error) throw run.error;
+  return { out: run.stdout, err: run.stderr.toString("latin1"), status: run.status };
+}
+
+// The ten values, one a line, and the Enter of the closing prompt, as the console takes them.
+function dialogInput(values) {
+  return `${values.join("\n")}\n\n`;
+}
+
+// The dialog's two result lines, as the native polar writes them.
+function nativeResult(values) {
+  const run = runNative("polar", [], dialogInput(values));
+  assert.equal(run.status, 0, run.err);
+  const lines = run.out.toString("latin1").split("\r\n");
+  return lines.filter((line) => /^[XY] = /.test(line)).join("\n");
+}
+
+// The message of the native run's failure report: its second line.
+function nativeFailure(values) {
+  const run = runNative("polar", [], dialogInput(values));
+  assert.equal(run.status, 1);
+  return run.err.split("\r\n")[1];
+}
+
+// ---- The form ----
+
+async function showPointTab() {
+  await page.click("#tab-point");
+}
+
+// Types the values as a user does: each into its field, Enter to the next; the last Enter computes.
+async function typeSurvey(values) {
+  await showPointTab();
+  for (let i = 0; i < values.length; ++i) await page.fill(`#v${i + 1}`, "");
+  await page.focus("#v1");
+  for (const value of values) {
+    await page.keyboard.type(value);
+    await page.keyboard.press("Enter");
+  }
+}
+
+// Fills the fields and computes with the last one's Enter: for the many random surveys.
+async function fillSurvey(values) {
+  for (let i = 0; i < values.length; ++i) await page.fill(`#v${i + 1}`, values[i]);
+  await page.press("#v10", "Enter");
+}
+
+async function pageResult() {
+  return page.textContent("#point-lines");
+}
+
+// The worked example and two more surveys, with their results to the millimetre. In the third the
+// orientation constants lie on either side of the 0/400 seam (400 and 0), and their mean is taken
+// across it, 0: the plain mean, 200, would put the point on the far side of the station.
+const kWorked = [
+  { values: ["1000", "1000", "1100", "1100", "0", "900", "1100", "100", "50", "100"], x: "1000.000", y: "1100.000" },
+  {
+    values: ["5000", "3000", "5412.37", "3188.25", "12.3456", "4791.6", "3620.55", "105.7105", "187.6543", "256.789"],
+    x: "4743.420",
+    y: "2989.632",
+  },
+  { values: ["1000", "1000", "1100", "1000", "0", "900", "1100", "150", "50", "100"], x: "1070.711", y: "1070.711" },
+];
+
+test("the worked surveys typed into the form give the native program's result lines", async () => {
+  for (const survey of kWorked) {
+    await typeSurvey(survey.values);
+    const shown = await pageResult();
+    assert.equal(shown, nativeResult(survey.values));
+    assert.equal(shown, `X = ${survey.x}m\nY = ${survey.y}m`);
+    assert.equal(await page.isHidden("#point-error"), true);
+  }
+});
+
+// A seeded generator (xorshift32), so that every run draws the same surveys.
+function generator(seed) {
+  let state = seed >>> 0 || 1;
+  return () => {
+    state ^= state << 13;
+    state >>>= 0;
+    state ^= state >>> 17;
+    state ^= state << 5;
+    state >>>= 0;
+    return state / 4294967296;
+  };
+}
+
+// Coordinates of millions of metres, references within two kilometres, directions across the
+// 0/400 seam now and then, written as a surveyor writes them.
+function randomSurvey(random) {
+  const coordinate = (base) => (base + random() * 1e6).toFixed(3);
+  const near = (value) => (Number(value) + (random() - 0.5) * 4000).toFixed(3);
+  const direction = () => {
+    const r = random();
+    if (r < 0.25) return (399 + random()).toFixed(4);
+    if (r < 0.5) return random().toFixed(4);
+    return (random() * 400).toFixed(4);
+  };
+  const xs = coordinate(5_000_000);
+  const ys = coordinate(7_000_000);
+  return [xs, ys, near(xs), near(ys), direction(), near(xs), near(ys), direction(), direction(),
+    (random() * 1500).toFixed(3)];
+}
+
+test("250 random surveys give the native program's result lines, every one", async () => {
+  await showPointTab();
+  const random = generator(20261216);
+  const differences = [];
+  for (let i = 0; i < 250; ++i) {
+    const values = randomSurvey(random);
+    await fillSurvey(values);
+    const shown = await pageResult();
+    const native = nativeResult(values);
+    if (shown !== native) differences.push({ values, shown, native });
+  }
+  assert.deepEqual(differences, []);
+});
+
+// Each failure the dialog reports: its message under the form, the field it concerns marked and
+// focused. The message is the native program's for the same values.
+const kFailures = [
+  { name: "a value that is not a number", change: { 5: "12,5" }, field: 5, message: "Invalid numeric input." },
+  { name: "a value beyond the double range", change: { 2: "1e309" }, field: 2, message: "Floating point overflow." },
+  {
+    name: "a coordinate difference beyond the double range",
+    change: { 1: "-1.5e308", 3: "1.5e308" },
+    field: 4,
+    message: "Floating point overflow.",
+  },
+  {
+    name: "a reference on the station",
+    change: { 6: "1000", 7: "1000" },
+    field: 7,
+    message: "Invalid floating point operation.",
+  },
+];
+
+test("each failure shows its message and marks the field it concerns", async () => {
+  for (const failure of kFailures) {
+    const values = [...kWorked[0].values];
+    for (const [field, text] of Object.entries(failure.change)) values[Number(field) - 1] = text;
+    await typeSurvey(values);
+    assert.equal(await page.textContent("#point-error"), failure.message, failure.name);
+    assert.equal(nativeFailure(values), failure.message, failure.name);
+    assert.equal(await pageResult(), "", failure.name);
+    const marked = await page.$$eval("#point-form input[aria-invalid=true]", (inputs) => inputs.map((i) => i.id));
+    assert.deepEqual(marked, [`v${failure.field}`], failure.name);
+    assert.equal(await page.evaluate(() => document.activeElement.id), `v${failure.field}`, failure.name);
+  }
+  // An empty field is asked for before anything runs.
+  const values = [...kWorked[0].values];
+  values[8] = " ";
+  await typeSurvey(values);
+  assert.equal(await page.textContent("#point-error"), "Wpisz wartość.");
+  assert.deepEqual(await page.$$eval("[aria-invalid=true]", (inputs) => inputs.map((i) => i.id)), ["v9"]);
+});
+
+test("the sketch of one point holds the station, both references and the new point", async () => {
+  await typeSurvey(kWorked[1].values);
+  const count = (kind) => page.$$eval(`#point-sketch .marker.${kind}`, (markers) => markers.length);
+  assert.equal(await count("station"), 1);
+  assert.equal(await count("ref"), 2);
+  assert.equal(await count("point"), 1);
+  assert.equal(await page.$$eval("#point-sketch .north, #point-sketch .scale-bar", (parts) => parts.length), 2);
+});
+
+// Three stations: one oriented whole, one refused for its residual, one with a line refused.
+const kStationFile = [
+  "# a day's work",
+  "station S1 5600123.456 7400456.789",
+  "ref A 5600223.456 7400556.789 0",
+  "ref B 5600023.456 7400556.789 100.0003",
+  "ref C 5600123.456 7400656.789 50.0001",
+  "point 101 50 100",
+  "point 102 399.9990 45.5",
+  "point 103 250.1234 1234.567",
+  "station S2 5601000 7401000",
+  "ref A 5600223.456 7400556.789 0",
+  "ref D 5601500 7401500 216.9928",
+  "point 201 10 20",
+  "station S3 5599000 7399000",
+  "ref A 5600223.456 7400556.789 12.5",
+  "point 301 12,5 100",
+  "point 302 33.3333 333.333",
+  "",
+].join("\n");
+
+function csvRows(text) {
+  return text.split("\r\n").filter((line) => line.length > 0).map((line) => line.split(","));
+}
+
+test("a station file gives polar-station's points, report, messages and CSV", async () => {
+  const dir = mkdtempSync(path.join(tmpdir(), "polar-page-"));
+  const file = path.join(dir, "stations.txt");
+  writeFileSync(file, kStationFile);
+  const native = runNative("polar-station", ["--format", "csv", "--max-residual", "30", "--report", "report.txt",
+    "stations.txt"], "", dir);
+  assert.equal(native.status, 1);
+  const nativeReport = readFileSync(path.join(dir, "report.txt"), "latin1");
+  const nativeMessages = native.err.split("\n").filter((line) => line.length > 0);
+  assert.equal(nativeMessages.length, 2, native.err);
+
+  await page.click("#tab-station");
+  await page.setInputFiles("#station-file", file);
+  await page.fill("#max-residual", "30");
+  await page.click("#compute-station");
+
+  const rows = await page.$$eval("#points-table tbody tr", (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+  assert.deepEqual(rows, csvRows(native.out.toString("latin1")).slice(1));
+  assert.equal(await page.textContent("#report"), nativeReport);
+  assert.deepEqual(await page.$$eval("#messages li", (items) => items.map((item) => item.textContent)), nativeMessages);
+  // The reference over the limit, as the message names it, is marked in the report.
+  const over = / of reference (\S+) over the limit /.exec(native.err)[1];
+  assert.deepEqual(await page.$$eval("#report mark", (marks) => marks.map((m) => m.textContent.trim().split(/ +/)[0])), [over]);
+
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download-csv")]);
+  assert.equal(download.suggestedFilename(), "stations.csv");
+  const saved = path.join(dir, "downloaded.csv");
+  await download.saveAs(saved);
+  assert.deepEqual(readFileSync(saved), native.out);
+
+  const count = (kind) => page.$$eval(`#station-sketch .marker.${kind}`, (markers) => markers.length);
+  assert.equal(await count("point"), rows.length);
+  assert.equal(await count("station"), 3);
+});
+
+test("a bad option value shows polar-station's message and marks its field", async () => {
+  await page.click("#tab-station");
+  await page.fill("#station-text", "station S1 1000 1000\nref A 1100 1100 0\npoint 1 50 100\n");
+  await page.fill("#max-residual", "abc");
+  await page.click("#compute-station");
+  const native = runNative("polar-station", ["--format", "csv", "--max-residual", "abc"], "");
+  assert.equal(native.status, 2);
+  assert.equal(await page.textContent("#station-error"), native.err.split("\n")[0]);
+  assert.equal(await page.getAttribute("#max-residual", "aria-invalid"), "true");
+  await page.fill("#max-residual", "");
+});
+
+test("screenshots at 1280x800 and 375x740, and nothing wider than a phone", async () => {
+  mkdirSync(shotsDir, { recursive: true });
+  for (const [width, height] of [[1280, 800], [375, 740]]) {
+    await page.setViewportSize({ width, height });
+    await typeSurvey(kWorked[1].values);
+    await page.screenshot({ path: path.join(shotsDir, `point-${width}x${height}.png`) });
+    assert.ok(await page.evaluate(() => document.documentElement.scrollWidth) <= width, `point at ${width}`);
+    await page.click("#tab-station");
+    await page.setInputFiles("#station-file", { name: "stations.txt", mimeType: "text/plain", buffer: Buffer.from(kStationFile) });
+    await page.click("#compute-station");
+    await page.screenshot({ path: path.join(shotsDir, `station-${width}x${height}.png`), fullPage: true });
+    assert.ok(await page.evaluate(() => document.documentElement.scrollWidth) <= width, `station at ${width}`);
+  }
+  await page.setViewportSize({ width: 1280, height: 800 });
+});
+
+test("every field has its label, and the tabs answer the arrow keys", async () => {
+  const unlabelled = await page.$$eval("input, textarea", (fields) =>
+    fields.filter((field) => field.labels.length === 0 || field.labels[0].textContent.trim() === "").map((f) => f.id));
+  assert.deepEqual(unlabelled, []);
+  await page.focus("#tab-station");
+  await page.keyboard.press("ArrowRight");
+  assert.equal(await page.getAttribute("#tab-point", "aria-selected"), "true");
+  assert.equal(await page.isHidden("#station"), true);
+});
+
+test("no page error, no console error, no request outside the page's folder", () => {
+  assert.deepEqual(pageErrors, []);
+  assert.deepEqual(consoleErrors, []);
+  assert.deepEqual(outsideRequests, []);
+});
