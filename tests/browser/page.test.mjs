@@ -11,6 +11,8 @@ import { fileURLToPath, pathToFileURL } from "node:url";
 
 import { chromium } from "playwright-core";
 
+import { kChromium, kChromiumArgs } from "./chromium.mjs";
+
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const webDir = process.env.POLAR_WEB_DIR ?? path.join(root, "build/wasm/web");
 const nativeDir = process.env.POLAR_NATIVE_DIR ?? path.join(root, "build/release");
@@ -18,11 +20,6 @@ const shotsDir = process.env.POLAR_SCREENSHOTS ?? path.join(root, "build/wasm/sc
 const pageUrl = pathToFileURL(path.join(webDir, "index.html")).href;
 const folderUrl = pathToFileURL(webDir).href + "/";
 
-// As root (CI) Chromium needs --no-sandbox; the rest keep it off this machine's closed network.
-export const kChromiumArgs = [
-  "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-  "--disable-component-update", "--disable-sync",
-];
 
 let browser;
 let page;
@@ -31,7 +28,7 @@ const consoleErrors = [];
 const outsideRequests = [];
 
 before(async () => {
-  browser = await chromium.launch({ executablePath: "/usr/bin/chromium", headless: true, args: kChromiumArgs });
+  browser = await chromium.launch({ executablePath: kChromium, headless: true, args: kChromiumArgs });
   const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true });
   page = await context.newPage();
   page.on("pageerror", (error) => pageErrors.push(error.message));
