@@ -141,8 +141,13 @@
     const status = withBytes([`${values.join("\n")}\n\n`], (input, length) => module._polar_run_point(input, length));
     const resultLines = lines(partText(OUTPUT)).filter((line) => /^[XY] = /.test(line));
     $("point-lines").textContent = status === 0 ? resultLines.join("\n") : "";
-    if (status !== 0) markField(pointField(module._polar_failed_value()), reportMessage(partText(ERRORS)));
     Sketch.draw($("point-sketch"), { points: drawingPoints() });
+    if (status !== 0) {
+      markField(pointField(module._polar_failed_value()), reportMessage(partText(ERRORS)));
+    } else {
+      // On a phone the result lies below the form: brought into view.
+      $("point-result").scrollIntoView({ block: "nearest" });
+    }
   }
 
   function setUpPoint() {

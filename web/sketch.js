@@ -1,14 +1,14 @@
 // The sketch of a survey: SVG drawn to scale in the geodetic axes (X to the north, up; Y to the
 // east, right), with the stations, the references, the new points, the sight lines, their labels,
 // a north arrow and a scale bar. The drawing fits its box at any size: it is drawn in a frame of
-// its own, which the SVG's viewBox scales to the box.
+// the box's size when drawn (so that labels keep their size on a phone), which the SVG's viewBox
+// scales to the box should it change.
 "use strict";
 
 const Sketch = (() => {
   const SVG = "http://www.w3.org/2000/svg";
-  const WIDTH = 1000;
-  const HEIGHT = 700;
-  const MARGIN = 70;
+  const RATIO = 0.7;  // height to width, as the stylesheet sets the box
+  const MARGIN = 48;
 
   function element(name, attributes, parent) {
     const node = document.createElementNS(SVG, name);
@@ -35,11 +35,14 @@ const Sketch = (() => {
   // list of the station that the point or reference was sighted from (or -1).
   function draw(svg, survey) {
     while (svg.firstChild) svg.removeChild(svg.firstChild);
-    svg.setAttribute("viewBox", `0 0 ${WIDTH} ${HEIGHT}`);
+    // A hidden box has no size: the frame of a wide screen then.
+    const width = Math.max(Math.round(svg.getBoundingClientRect().width) || 1000, 280);
+    const height = Math.round(width * RATIO);
+    svg.setAttribute("viewBox", `0 0 ${width} ${height}`);
     svg.setAttribute("preserveAspectRatio", "xMidYMid meet");
     const points = survey.points.filter((p) => Number.isFinite(p.x) && Number.isFinite(p.y));
     if (points.length === 0) {
-      element("text", { x: WIDTH / 2, y: HEIGHT / 2, class: "empty" }, svg).textContent = "Brak punktów do narysowania";
+      element("text", { x: width / 2, y: height / 2, class: "empty" }, svg).textContent = "Brak punktów do narysowania";
       return;
     }
     let minX = Infinity;
@@ -55,19 +58,19 @@ const Sketch = (() => {
     // One scale for both axes, the larger extent fitting its side. Extents beyond the range of a
     // double (coordinates near it, which the run accepts) cannot be drawn.
     if (!Number.isFinite(maxX - minX) || !Number.isFinite(maxY - minY)) {
-      element("text", { x: WIDTH / 2, y: HEIGHT / 2, class: "empty" }, svg).textContent = "Współrzędne zbyt duże do szkicu";
+      element("text", { x: width / 2, y: height / 2, class: "empty" }, svg).textContent = "Współrzędne zbyt duże do szkicu";
       return;
     }
     const spanX = Math.max(maxX - minX, 1e-9);
     const spanY = Math.max(maxY - minY, 1e-9);
-    const scale = Math.min((WIDTH - 2 * MARGIN) / spanY, (HEIGHT - 2 * MARGIN) / spanX, 1e9);
+    const scale = Math.min((width - 2 * MARGIN) / spanY, (height - 2 * MARGIN) / spanX, 1e9);
     const single = maxX - minX < 1e-9 && maxY - minY < 1e-9;
-    const unit = single ? (HEIGHT - 2 * MARGIN) / 2 : scale;
+    const unit = single ? (height - 2 * MARGIN) / 2 : scale;
     // Halfway, without a sum that could overflow.
     const centreX = minX + (maxX - minX) / 2;
     const centreY = minY + (maxY - minY) / 2;
-    const left = (y) => WIDTH / 2 + (y - centreY) * unit;
-    const top = (x) => HEIGHT / 2 - (x - centreX) * unit;
+    const left = (y) => width / 2 + (y - centreY) * unit;
+    const top = (x) => height / 2 - (x - centreX) * unit;
 
     const lines = element("g", { class: "sight-lines" }, svg);
     for (const p of points) {
@@ -84,27 +87,27 @@ const Sketch = (() => {
       const group = element("g", { class: `marker ${p.kind}`, "data-id": p.id }, markers);
       element("title", {}, group).textContent = `${p.id}: X ${p.xText} Y ${p.yText}`;
       if (p.kind === "station") {
-        element("path", { d: `M ${cx} ${cy - 11} L ${cx + 10} ${cy + 7} L ${cx - 10} ${cy + 7} Z` }, group);
+        element("path", { d: `M ${cx} ${cy - 8} L ${cx + 7} ${cy + 5} L ${cx - 7} ${cy + 5} Z` }, group);
       } else if (p.kind === "ref") {
-        element("circle", { cx, cy, r: 8 }, group);
-        element("path", { d: `M ${cx - 8} ${cy} H ${cx + 8} M ${cx} ${cy - 8} V ${cy + 8}` }, group);
+        element("circle", { cx, cy, r: 6 }, group);
+        element("path", { d: `M ${cx - 6} ${cy} H ${cx + 6} M ${cx} ${cy - 6} V ${cy + 6}` }, group);
       } else {
-        element("circle", { cx, cy, r: 5 }, group);
+        element("circle", { cx, cy, r: 3.5 }, group);
       }
-      element("text", { x: cx + 12, y: cy - 10 }, group).textContent = p.id;
+      element("text", { x: cx + 8, y: cy - 7 }, group).textContent = p.id;
     }
 
     // The north arrow, in the top right corner: X points to the north.
-    const north = element("g", { class: "north", transform: `translate(${WIDTH - 40} 22)` }, svg);
-    element("path", { d: "M 0 0 L 9 26 L 0 20 L -9 26 Z" }, north);
-    element("text", { x: 0, y: 44 }, north).textContent = "X (N)";
+    const north = element("g", { class: "north", transform: `translate(${width - 28} 12)` }, svg);
+    element("path", { d: "M 0 0 L 7 20 L 0 15 L -7 20 Z" }, north);
+    element("text", { x: 0, y: 34 }, north).textContent = "X (N)";
 
     // The scale bar, bottom left: a round length of about a fifth of the frame.
     if (!single) {
-      const length = roundLength((WIDTH / 5) / unit);
-      const bar = element("g", { class: "scale-bar", transform: `translate(${MARGIN / 2} ${HEIGHT - 24})` }, svg);
-      element("path", { d: `M 0 -6 V 0 H ${length * unit} V -6` }, bar);
-      element("text", { x: (length * unit) / 2, y: -10 }, bar).textContent = metres(length);
+      const length = roundLength((width / 5) / unit);
+      const bar = element("g", { class: "scale-bar", transform: `translate(${MARGIN / 2} ${height - 14})` }, svg);
+      element("path", { d: `M 0 -5 V 0 H ${length * unit} V -5` }, bar);
+      element("text", { x: (length * unit) / 2, y: -8 }, bar).textContent = metres(length);
     }
   }
 

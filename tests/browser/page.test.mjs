@@ -289,7 +289,7 @@ test("a bad option value shows polar-station's message and marks its field", asy
   await page.fill("#max-residual", "");
 });
 
-test("screenshots at 1280x800 and 375x740, and nothing wider than a phone", async () => {
+test("screenshots at 1280x800 and 375x740, and nothing wider than a phone of 360 px", async () => {
   mkdirSync(shotsDir, { recursive: true });
   for (const [width, height] of [[1280, 800], [375, 740]]) {
     await page.setViewportSize({ width, height });
@@ -301,6 +301,12 @@ test("screenshots at 1280x800 and 375x740, and nothing wider than a phone", asyn
     await page.click("#compute-station");
     await page.screenshot({ path: path.join(shotsDir, `station-${width}x${height}.png`), fullPage: true });
     assert.ok(await page.evaluate(() => document.documentElement.scrollWidth) <= width, `station at ${width}`);
+  }
+  // The narrowest phone the page is made for.
+  await page.setViewportSize({ width: 360, height: 740 });
+  for (const tab of ["#tab-point", "#tab-station"]) {
+    await page.click(tab);
+    assert.ok(await page.evaluate(() => document.documentElement.scrollWidth) <= 360, `${tab} at 360`);
   }
   await page.setViewportSize({ width: 1280, height: 800 });
 });
