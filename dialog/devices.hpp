@@ -1,5 +1,5 @@
 // The byte devices behind the console: the process's standard handles, files opened by name, or
-// memory in tests; and
+// memory for a run in memory (the page's, polar-station's RunInMemory); and
 // what the program knows of its platform: its file name here, where its image starts (ImageOffset,
 // declared with the errors it places).
 #pragma once
