@@ -102,11 +102,19 @@ TEST(StationProgram, HelpVersionAndARefusedCommandLine) {
       "  --weighted           the mean orientation weighted by the reference distances\n"
       "  --max-residual CC    refuse a station whose largest residual exceeds CC\n"
       "                       (1 cc = 0.0001 grad)\n"
+      "  --input gsi|station  how the FILEs are read (default: by their content)\n"
+      "  --known FILE         known coordinates: id X Y lines, a CSV id,X,Y with a\n"
+      "                       header, or GSI coordinate blocks; may be repeated\n"
+      "  --oriented           the directions are azimuths: orientation 0, the\n"
+      "                       references only checked\n"
+      "  --max-spread CC      refuse an id whose repeated directions spread over CC\n"
       "  --help               this text, then exit\n"
       "  --version            the version, then exit\n"
       "\n"
       "Records, one a line: station ID X Y; ref ID X Y DIRECTION; point ID DIRECTION\n"
-      "DISTANCE. Angles in grads, lengths in metres; # starts a comment. See polar-station(1).\n";
+      "DISTANCE. Angles in grads, lengths in metres; # starts a comment. Or Leica\n"
+      "GSI-8/GSI-16 field files, their references known from --known or their own\n"
+      "coordinate blocks. See polar-station(1).\n";
   const std::string try_help = "Try 'polar-station --help' for more information.\n";
   ExpectRun(RunStation({"--help"}, kStation), usage, "", 0);
   ExpectRun(RunStation({"--version"}, kStation), "polar-station 1.0.0\n", "", 0);
