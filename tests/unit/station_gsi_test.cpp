@@ -234,5 +234,140 @@ TEST(GsiRun, EveryKindOfLineEndAndBlankLinesReadAlike) {
   }
 }
 
+
+// The survey above in GSI-8 with each sight taken twice, once in each face, and its coordinates as
+// coordinate blocks. A's two readings lie across the seam, 399.9998 and (200.0002 in face II)
+// 0.0002: their mean is 400, their spread 4 cc. P1 at 50 and 50.0002, 30.480 and 30.482 m.
+constexpr std::string_view kCoordinates =
+    "110001+0000000A 81..10+01524000 82..10+03352800 \n"
+    "110002+0000000B 81..10+01828800 82..10+03048000 \n";
+constexpr std::string_view kTwoFaces =
+    "110004+0000000A 21.102+39999980 22.102+10000000 \n"
+    "110005+0000000B 21.102+10000000 22.102+10000000 \n"
+    "110006+000000P1 21.102+05000000 22.102+10000000 31..00+00030480 \n"
+    "110007+000000P1 21.102+25000020 22.102+30000000 31..00+00030482 \n"
+    "110008+0000000B 21.102+30000000 22.102+30000000 \n"
+    "110009+0000000A 21.102+20000020 22.102+30000000 \n";
+constexpr std::string_view kStationBlock = "110003+000000S1 84..10+01524000 85..10+03048000 \n";
+
+constexpr std::string_view kTwoFacesSpread =
+    "station S1: 3 ids sighted more than once\n"
+    "  id                   sights     spread    distance spread\n"
+    "  A                       2        4.0 cc             0.0 mm\n"
+    "  B                       2        0.0 cc             0.0 mm\n"
+    "  P1                      2        2.0 cc             2.0 mm\n";
+
+TEST(GsiRun, RepeatedSightsAreReducedToOneAndTheirSpreadsReported) {
+  const NamedInput station[] = {
+      {"s.txt", "station S1 3048 1524\nref A 3352.8 1524 400\nref B 3048 1828.8 100\npoint P1 50.0001 30.481\n"}};
+  const MemoryRun expected = RunInMemory({}, station);
+  const std::string gsi = std::string(kCoordinates) + std::string(kStationBlock) + std::string(kTwoFaces);
+  const MemoryRun run = RunGsi(gsi);
+  EXPECT_EQ(run.points, expected.points);
+  EXPECT_EQ(run.report, expected.report + std::string(kTwoFacesSpread));
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.status, 0);
+  // Within the limit nothing changes; beyond it the id is refused, and a reference with its station.
+  EXPECT_EQ(RunGsi(gsi, {.spread_limited = true, .max_spread_cc = 4.5}).points, expected.points);
+  const MemoryRun limited = RunGsi(gsi, {.spread_limited = true, .max_spread_cc = 3.5});
+  EXPECT_EQ(limited.points, "");
+  EXPECT_EQ(limited.report, kTwoFacesSpread);
+  EXPECT_EQ(limited.errors,
+            "polar-station: f.gsi:4: reference A: spread 4.0 cc over the limit 3.5 cc\n"
+            "polar-station: f.gsi:3: station S1 not oriented: a reference refused; 1 point skipped\n");
+  EXPECT_EQ(limited.status, 1);
+}
+
+// A station by its code block, its coordinates and the references' from a list of any kind, ids
+// zero-padded or not: the station file's run every time.
+TEST(GsiRun, CodeBlockStationsTakeTheirCoordinatesFromTheKnownLists) {
+  const NamedInput station[] = {
+      {"s.txt", "station S1 3048 1524\nref A 3352.8 1524 399.9998\nref B 3048 1828.8 100\npoint P1 50 30.48\n"}};
+  const MemoryRun expected = RunInMemory({}, station);
+  const std::string gsi = "410001+00000002 42....+000000S1 \n" + std::string(kTwoFaces.substr(0, 163));
+  const std::string_view lists[] = {
+      "# known points\n000000A 3352.8 1524\nB 3048 1828.8 # set out\n00S1 3048 1524\n",
+      "id,X,Y\r\nA,3352.8,1524\r\nB, 3048 ,1828.8\r\nS1,3048,1524\r\n",
+      "110001+0000000A 81..10+01524000 82..10+03352800\r110002+0000000B 81..10+01828800 82..10+03048000\r"
+      "*110003+00000000000000S1 84..10+0000000001524000 85..10+0000000003048000\r",
+  };
+  for (const std::string_view list : lists) {
+    const MemoryRun run = RunGsi(gsi, {}, list);
+    EXPECT_EQ(run.points, expected.points) << list;
+    EXPECT_EQ(run.report, expected.report) << list;
+    EXPECT_EQ(run.errors, "") << list;
+  }
+}
+
+TEST(GsiRun, OrientedInTheFieldTheReferencesAreOnlyChecked) {
+  const Options oriented{.oriented = true};
+  const MemoryRun run = RunGsi(std::string(kCoordinates) + std::string(kStationBlock) + std::string(kTwoFaces), oriented);
+  EXPECT_EQ(run.points, "P1                 3069.553       1545.553\n");
+  EXPECT_EQ(run.report,
+            "station S1: 2 references, oriented in the field\n"
+            "  ref                  distance       azimuth   orientation   residual   deviation\n"
+            "  A                     304.800      400.0000        0.0000     0.0 cc      0.0 mm\n"
+            "  B                     304.800      100.0000        0.0000     0.0 cc      0.0 mm\n"
+            "  orientation 0 given, 2 references, largest residual 0.0 cc\n" +
+                std::string(kTwoFacesSpread));
+  const MemoryRun alone = RunGsi(std::string(kStationBlock) + std::string(kTwoFaces.substr(98, 130)), oriented);
+  EXPECT_EQ(alone.points, "P1                 3069.553       1545.553\n");
+  EXPECT_EQ(alone.report,
+            "station S1: 0 references, oriented in the field\n"
+            "  orientation 0 given, no reference to check\n"
+            "station S1: 1 id sighted more than once\n"
+            "  id                   sights     spread    distance spread\n"
+            "  P1                      2        2.0 cc             2.0 mm\n");
+  EXPECT_EQ(alone.errors, "");
+}
+
+// Each fault named with its input, its line and its word; a refused station takes its sights with
+// it (its references unnamed, as in the station format), a refused reference its station, a refused
+// point only itself. The coordinate blocks take the first two lines.
+// it, a refused reference its station, a refused point only itself.
+TEST(GsiRun, FaultsAreNamedByLineAndWordAndRefuseWhatTheyMust) {
+  struct Case {
+    std::string gsi;
+    std::string errors;
+  };
+  const std::string station(kStationBlock);
+  const std::string a_and_b(kTwoFaces.substr(0, 98));
+  const std::vector<Case> cases = {
+      {station + "110004+0000000A 21.109+00000000\n" + a_and_b,
+       "polar-station: f.gsi:4: word 21: units digit '9' is not one of the angles' 2, 3, 4, 5\n"
+       "polar-station: f.gsi:3: station S1 not oriented: a reference refused; 0 points skipped\n"},
+      {station + a_and_b + "110006+000000P1 21.102+0500000 31..00+00001000\n110007+000000P2 21.102+05000000\n",
+       "polar-station: f.gsi:6: word #2: not a word of 8 data characters\n"
+       "polar-station: f.gsi:7: point P2 without a distance (word 31 or 32)\n"},
+      {station + a_and_b + "110006+000000P1 21.102+05000000 31..00+00001000\n",
+       "polar-station: f.gsi:6: word 31: a slope distance without its zenith angle (word 22)\n"},
+      {station + a_and_b + "110006+000000P1 21.102+05000000 32..02+00001000\n",
+       "polar-station: f.gsi:6: word 32: units digit '2' is not one of the lengths' 0, 1, 6, 7, 8, .\n"},
+      {station + a_and_b + "110006+000000P1 21.102+05000000 21.102+05000000 32..00+00001000\n",
+       "polar-station: f.gsi:6: word 21 twice\n"},
+      {station + a_and_b + "21.102+05000000 32..00+00001000\n",
+       "polar-station: f.gsi:6: observation without its point id (word 11)\n"},
+      {"110006+000000P1 21.102+05000000 32..00+00001000\n" + station + a_and_b,
+       "polar-station: f.gsi:3: observation before any station\n"},
+      {"410001+00000021 42....+000000S9\n" + a_and_b,
+       "polar-station: f.gsi:3: station S9 without coordinates (word 42)\n"
+       "polar-station: f.gsi:3: station S9 not oriented: its record refused; 0 points skipped\n"},
+      {"110003+000000S1 84..10+01524000 85..19+03048000\n" + a_and_b,
+       "polar-station: f.gsi:3: word 85: units digit '9' is not one of the lengths' 0, 1, 6, 7, 8, .\n"
+       "polar-station: f.gsi:3: station S1 not oriented: its record refused; 0 points skipped\n"},
+      {"84..10+01524000 85..10+03048000\n" + a_and_b,
+       "polar-station: f.gsi:3: station without its id (word 11 or 16)\n"
+       "polar-station: f.gsi:3: station at line 3 not oriented: its record refused; 0 points skipped\n"},
+      {station + "410002+0000000X 71....+0000NOTE 72....+000\n" + a_and_b + "*" + std::string(5000, '1') + "\n",
+       "polar-station: f.gsi:4: word #3: not a word of 8 data characters\n"
+       "polar-station: f.gsi:7: block longer than 4096 bytes\n"},
+  };
+  for (const Case& c : cases) {
+    const MemoryRun run = RunGsi(std::string(kCoordinates) + c.gsi);
+    EXPECT_EQ(run.errors, c.errors) << c.gsi;
+    EXPECT_EQ(run.status, 1) << c.gsi;
+  }
+}
+
 }  // namespace
 }  // namespace polar::station
