@@ -81,6 +81,26 @@ TEST(StationProgram, AFileThatCannotBeOpenedIsNamedAndTheRunGoesOn) {
             "polar-station: no-such-file: File not found\n" + kReport, 1);
 }
 
+// The survey of kStation from the instrument: the station by a code block, its coordinates and
+// the references' from --known lists of two kinds, the sights in GSI-16 with CR line ends.
+TEST(StationProgram, ReadsAGsiFileByItsContentOrAsToldWithItsKnownLists) {
+  SkipWithoutTheProgram();
+  const TempFile list("list", "0000S1 1000 1000\nA 1100 1100\n");
+  const TempFile csv("csv", "id,X,Y\r\nB,900,1100\r\n");
+  const std::string gsi =
+      "*410001+0000000000000002 42....+00000000000000S1\r"
+      "*110002+000000000000000A 21.102+0000000000000000\r"
+      "*110003+000000000000000B 21.102+0000000010000000\r"
+      "*110004+0000000000000101 21.102+0000000005000000 32..00+0000000000100000\r";
+  const TempFile field("field", gsi);
+  ExpectRun(RunStation({"--known", list.Name(), "--known=" + csv.Name(), field.Name()}, ""), kPoint, kReport, 0);
+  ExpectRun(RunStation({"--known", list.Name(), "--known", csv.Name(), "--input=gsi"}, "\r\n" + gsi), kPoint,
+            kReport, 0);
+  // Read as a station file, the same bytes are records of no known kind.
+  ExpectRun(RunStation({"--input", "station", field.Name()}, ""), "",
+            "polar-station: " + field.Name() + ":1: unknown record '*410001+0000000000000002'\n", 1);
+}
+
 TEST(StationProgram, TheReportGoesToTheFileNamed) {
   SkipWithoutTheProgram();
   const TempFile report("report", "to be replaced");
