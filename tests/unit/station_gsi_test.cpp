@@ -369,5 +369,44 @@ TEST(GsiRun, FaultsAreNamedByLineAndWordAndRefuseWhatTheyMust) {
   }
 }
 
+// What the reader hands out, as text: a line a record or refusal.
+class Recorder final : public RecordHandler {
+ public:
+  void OnRecord(const Record& r) override {
+    text += std::to_string(r.line) + " " + std::to_string(static_cast<int>(r.kind)) + " " + std::string(r.id) + " " +
+            std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.direction) + " " +
+            std::to_string(r.distance) + " " + std::to_string(r.sights) + "\n";
+  }
+  void OnRefused(const RefusedLine& r) override {
+    text += std::to_string(r.line) + " refused " + std::string(r.reason) + "\n";
+  }
+  std::string text;
+};
+
+// Fed a byte at a time, a CR LF cut between two pieces and a block longer than the limit included,
+// the reader hands out what it hands out for the whole input at once.
+TEST(GsiReader, PiecesOfAnySizeReadAsTheWhole) {
+  SetFloatEnvironment();
+  const std::string input = std::string(kCoordinates) + "\r\n" + std::string(kStationBlock) + "\r" +
+                            std::string(kTwoFaces) + std::string(5000, '1') + "\r\n\r" + "110010+000000P2 21.102+0";
+  Recorder whole;
+  KnownPoints whole_known;
+  GsiReader reader(whole, whole_known, true);
+  reader.Feed(input);
+  reader.Finish();
+  EXPECT_EQ(whole.text.substr(whole.text.find("12 refused")),
+            "12 refused block longer than 4096 bytes\n"
+            "14 refused word #2: not a word of 8 data characters\n"
+            "6 1 A 3352.800000 1524.000000 400.000000 0.000000 2\n"
+            "7 1 B 3048.000000 1828.800000 100.000000 0.000000 2\n"
+            "8 2 P1 0.000000 0.000000 50.000100 30.481000 2\n");
+  Recorder pieces;
+  KnownPoints pieces_known;
+  GsiReader piecewise(pieces, pieces_known, true);
+  for (const char c : input) piecewise.Feed(std::string_view(&c, 1));
+  piecewise.Finish();
+  EXPECT_EQ(pieces.text, whole.text);
+}
+
 }  // namespace
 }  // namespace polar::station
