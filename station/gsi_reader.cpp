@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <optional>
 
 #include "numtext/blanks.hpp"
@@ -28,9 +29,9 @@ constexpr int kTargetEasting = 81;
 constexpr int kTargetNorthing = 82;
 constexpr int kStationEasting = 84;
 constexpr int kStationNorthing = 85;
-constexpr std::array kTaken = {kPointId,     kStationId,      kHorizontal,     kZenith,          kSlope,
-                               kHorizontalDistance, kCode, kCodeInfo, kTargetEasting, kTargetNorthing,
-                               kStationEasting,     kStationNorthing};
+constexpr std::array kTaken = {kPointId,       kStationId,          kHorizontal,     kZenith,
+                               kSlope,         kHorizontalDistance, kCode,           kCodeInfo,
+                               kTargetEasting, kTargetNorthing,     kStationEasting, kStationNorthing};
 
 // The code that a code block's word 41 gives a station setup.
 constexpr std::string_view kStationCodes[] = {"2", "21"};
@@ -187,13 +188,12 @@ void GsiReader::TakeBlock(std::string_view text, std::size_t line) {
     return TakeObservation(id, AngleGrads(hz), distance != 0, distance, line);
   }
 
-  const bool code_station = block.Has(kCode) &&
-                            std::find(std::begin(kStationCodes), std::end(kStationCodes),
-                                      GsiId(block.Word(kCode).data)) != std::end(kStationCodes);
+  const bool code_station = block.Has(kCode) && std::find(std::begin(kStationCodes), std::end(kStationCodes),
+                                                          GsiId(block.Word(kCode).data)) != std::end(kStationCodes);
   if (block.Has(kStationEasting) && block.Has(kStationNorthing)) {
-    const std::string station(
-        GsiId(block.Has(kPointId) ? block.Word(kPointId).data
-                                  : (block.Has(kStationId) ? block.Word(kStationId).data : std::string_view())));
+    const std::string station(GsiId(block.Has(kPointId)
+                                        ? block.Word(kPointId).data
+                                        : (block.Has(kStationId) ? block.Word(kStationId).data : std::string_view())));
     if (!block.Has(kPointId) && !block.Has(kStationId)) block.Fault("station without its id (word 11 or 16)");
     double easting = 0;
     double northing = 0;
@@ -309,7 +309,11 @@ void KnownListReader::TakeLine(std::string_view line, std::size_t number, bool w
     handler_.OnRefused(refused);
   };
   if (!whole) return refuse("line longer than " + std::to_string(kMaxBlockBytes) + " bytes");
-  if ((csv_ && number == 1) || CountBlanks(line) == line.size()) return;  // the header, or a blank line
+  if (CountBlanks(line) == line.size()) return;  // a blank line
+  if (csv_ && !header_read_) {
+    header_read_ = true;  // the header: the first line that is not blank
+    return;
+  }
   std::string_view fields[3];
   std::size_t count = 0;
   if (csv_) {

@@ -70,7 +70,8 @@ class GsiReader {
 };
 
 // Reads one list of known coordinates: `id X Y` a line in the station format's syntax (blanks, #
-// comments, numbers), or a CSV `id,X,Y` after its header line, as `csv` says.
+// comments, numbers), or a CSV `id,X,Y` after its header (its first line that is not blank), as
+// `csv` says. Blank lines are no point in either.
 class KnownListReader {
  public:
   KnownListReader(RecordHandler& handler, KnownPoints& known, bool csv) : handler_(handler), known_(known), csv_(csv) {}
@@ -84,6 +85,7 @@ class KnownListReader {
   RecordHandler& handler_;
   KnownPoints& known_;
   bool csv_;
+  bool header_read_ = false;
   LineSplitter lines_{kMaxBlockBytes};
 };
 

@@ -20,10 +20,10 @@ struct Unit {
 };
 
 constexpr Unit kAngleUnits[] = {
-    {'2', 1, 1, -5},      // 1/100000 grad
-    {'3', 10, 9, -5},     // 1/100000 degree = 10/9 * 10^-5 grad
-    {'4', 1, 32400, 0},   // a tenth of a second of arc = 1/32400 grad
-    {'5', 625, 1, -8},    // 1/10000 mil = 1/160000 grad = 625 * 10^-8
+    {'2', 1, 1, -5},     // 1/100000 grad
+    {'3', 10, 9, -5},    // 1/100000 degree = 10/9 * 10^-5 grad
+    {'4', 1, 32400, 0},  // a tenth of a second of arc = 1/32400 grad
+    {'5', 625, 1, -8},   // 1/10000 mil = 1/160000 grad = 625 * 10^-8
 };
 
 constexpr Unit kLengthUnits[] = {
@@ -74,7 +74,8 @@ double Exact(std::uint64_t magnitude, bool negative, const Unit& unit) {
     digits[count++] = digit;
   }
   std::uint64_t word = 0;
-  for (std::size_t i = 0; i < std::min(count, kWordDigits); ++i) word = word * 10 + static_cast<unsigned>(digits[i] - '0');
+  for (std::size_t i = 0; i < std::min(count, kWordDigits); ++i)
+    word = word * 10 + static_cast<unsigned>(digits[i] - '0');
   // The last digit written stands at 10^scale.
   const Decimal decimal{word, digits + kWordDigits, count, remainder != 0, scale};
   const double value = NearestDouble(decimal);
@@ -148,8 +149,8 @@ bool ReadGsiAngle(const GsiWord& word, GsiAngle& angle, std::string& reason) {
     const std::uint64_t minutes = value / 1000 % 100;
     const std::uint64_t seconds = value / 10 % 100;
     if (minutes > 59 || seconds > 59) {
-      reason = (minutes > 59 ? "minutes " + std::to_string(minutes) : "seconds " + std::to_string(seconds)) +
-               " beyond 59";
+      reason =
+          (minutes > 59 ? "minutes " + std::to_string(minutes) : "seconds " + std::to_string(seconds)) + " beyond 59";
       return false;
     }
     value = ((value / 100000 * 60 + minutes) * 60 + seconds) * 10 + value % 10;

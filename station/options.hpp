@@ -30,7 +30,8 @@ struct CommandLine {
 
 // Reads the arguments after the program's name, left to right: --help or --version decides at
 // once, as does the first unknown option or bad value; a later --format, --input or --report
-// replaces an earlier one, and every --known adds its file. Needs the run's floating-point environment, for the value of --max-residual.
+// replaces an earlier one, and every --known adds its file. Needs the run's floating-point
+// environment, for the values of --max-residual and --max-spread.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 
 inline constexpr std::string_view kUsage =

@@ -164,7 +164,8 @@ class Run final : public RecordHandler {
   // limit, so that the record is refused: a reference refuses its station with it.
   bool TakeRepeated(const Record& record) {
     if (station_ && !station_->record_refused) {
-      station_->repeated.push_back({std::string(record.id), record.sights, record.direction_spread, record.distance_spread});
+      station_->repeated.push_back(
+          {std::string(record.id), record.sights, record.direction_spread, record.distance_spread});
     }
     if (!options_.spread_limited || !(record.direction_spread > options_.max_spread_cc)) return true;
     Message(file_, record.line,
@@ -311,9 +312,9 @@ class InputReader {
 
  private:
   void Choose(std::string_view first_line) {
-    const bool gsi = known_list_ ? LooksLikeGsi(first_line)
-                                 : input_ == InputFormat::kGsi ||
-                                       (input_ == InputFormat::kByContent && LooksLikeGsi(first_line));
+    const bool gsi =
+        known_list_ ? LooksLikeGsi(first_line)
+                    : input_ == InputFormat::kGsi || (input_ == InputFormat::kByContent && LooksLikeGsi(first_line));
     if (gsi) {
       reader_.emplace<GsiReader>(run_, known_, !known_list_);
     } else if (known_list_) {

@@ -27,10 +27,11 @@ struct Options {
   bool weighted = false;       // --weighted: the mean orientation weighted by the distances
   bool limited = false;        // --max-residual given
   double max_residual_cc = 0;  // its value, in cc
-  InputFormat input = InputFormat::kByContent;  // --input
-  bool oriented = false;                        // --oriented: the directions are azimuths
-  bool spread_limited = false;                  // --max-spread given
-  double max_spread_cc = 0;                     // its value, in cc
+  // --input
+  InputFormat input = InputFormat::kByContent;
+  bool oriented = false;        // --oriented: the directions are azimuths
+  bool spread_limited = false;  // --max-spread given
+  double max_spread_cc = 0;     // its value, in cc
 };
 
 // One input as if it were a file: its name as messages show it ("-" for standard input) and its

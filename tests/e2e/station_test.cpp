@@ -94,8 +94,8 @@ TEST(StationProgram, ReadsAGsiFileByItsContentOrAsToldWithItsKnownLists) {
       "*110004+0000000000000101 21.102+0000000005000000 32..00+0000000000100000\r";
   const TempFile field("field", gsi);
   ExpectRun(RunStation({"--known", list.Name(), "--known=" + csv.Name(), field.Name()}, ""), kPoint, kReport, 0);
-  ExpectRun(RunStation({"--known", list.Name(), "--known", csv.Name(), "--input=gsi"}, "\r\n" + gsi), kPoint,
-            kReport, 0);
+  ExpectRun(RunStation({"--known", list.Name(), "--known", csv.Name(), "--input=gsi"}, "\r\n" + gsi), kPoint, kReport,
+            0);
   // Read as a station file, the same bytes are records of no known kind.
   ExpectRun(RunStation({"--input", "station", field.Name()}, ""), "",
             "polar-station: " + field.Name() + ":1: unknown record '*410001+0000000000000002'\n", 1);

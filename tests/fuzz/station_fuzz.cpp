@@ -40,8 +40,8 @@ using polar::station::MemoryRun;
 using polar::station::NamedInput;
 using polar::station::Options;
 using polar::testing::Check;
-using polar::testing::Recipe;
 using polar::testing::CheckRunShape;
+using polar::testing::Recipe;
 
 // A number as typed, and whether it reads as a finite double, and which.
 struct Number {

@@ -74,9 +74,9 @@ TEST(GsiWords, EveryUnitGivesTheNearestDoubleOfItsExactValue) {
     int scale;
   };
   const Unit units[] = {
-      {'2', true, 1, 1, -5},   {'3', true, 10, 9, -5},  {'5', true, 625, 1, -8}, {'0', false, 1, 1, -3},
-      {'.', false, 1, 1, -3},  {'6', false, 1, 1, -4},  {'8', false, 1, 1, -5},  {'1', false, 3048, 1, -7},
-      {'7', false, 3048, 1, -8},
+      {'2', true, 1, 1, -5},  {'3', true, 10, 9, -5},    {'5', true, 625, 1, -8},
+      {'0', false, 1, 1, -3}, {'.', false, 1, 1, -3},    {'6', false, 1, 1, -4},
+      {'8', false, 1, 1, -5}, {'1', false, 3048, 1, -7}, {'7', false, 3048, 1, -8},
   };
   std::mt19937_64 random(17);
   for (const Unit& unit : units) {
@@ -204,12 +204,12 @@ TEST(GsiRun, EveryUnitFaceWidthAndDistanceWordGivesTheStationFilesOutput) {
   ASSERT_EQ(expected.points, "P1                 3069.553       1545.553\n");
   ASSERT_EQ(expected.status, 0);
   const std::vector<GsiSurvey> surveys = {
-      {'2', 5000000, 10000000, 20000000, '0', 3048000, false, false, false},    // grads, mm
-      {'3', 4500000, 9000000, 18000000, '.', 3048000, false, true, false},      // degrees, mm
-      {'4', 4500000, 9000000, 18000000, '6', 30480000, false, false, true},     // DMS, 1/10 mm
-      {'5', 8000000, 16000000, 32000000, '8', 304800000, true, true, true},     // mil, 1/100 mm
-      {'2', 5000000, 10000000, 20000000, '1', 10000000, false, true, false},    // 1/1000 ft
-      {'4', 4500000, 9000000, 18000000, '7', 100000000, true, false, false},    // 1/10000 ft
+      {'2', 5000000, 10000000, 20000000, '0', 3048000, false, false, false},  // grads, mm
+      {'3', 4500000, 9000000, 18000000, '.', 3048000, false, true, false},    // degrees, mm
+      {'4', 4500000, 9000000, 18000000, '6', 30480000, false, false, true},   // DMS, 1/10 mm
+      {'5', 8000000, 16000000, 32000000, '8', 304800000, true, true, true},   // mil, 1/100 mm
+      {'2', 5000000, 10000000, 20000000, '1', 10000000, false, true, false},  // 1/1000 ft
+      {'4', 4500000, 9000000, 18000000, '7', 100000000, true, false, false},  // 1/10000 ft
       {'3', 4500000, 9000000, 18000000, '0', 3048000, true, false, true},
   };
   for (const GsiSurvey& s : surveys) {
@@ -233,7 +233,6 @@ TEST(GsiRun, EveryKindOfLineEndAndBlankLinesReadAlike) {
     EXPECT_EQ(run.errors, "");
   }
 }
-
 
 // The survey above in GSI-8 with each sight taken twice, once in each face, and its coordinates as
 // coordinate blocks. A's two readings lie across the seam, 399.9998 and (200.0002 in face II)
@@ -287,7 +286,7 @@ TEST(GsiRun, CodeBlockStationsTakeTheirCoordinatesFromTheKnownLists) {
   const std::string gsi = "410001+00000002 42....+000000S1 \n" + std::string(kTwoFaces.substr(0, 163));
   const std::string_view lists[] = {
       "# known points\n000000A 3352.8 1524\nB 3048 1828.8 # set out\n00S1 3048 1524\n",
-      "id,X,Y\r\nA,3352.8,1524\r\nB, 3048 ,1828.8\r\nS1,3048,1524\r\n",
+      "\r\nid,X,Y\r\nA,3352.8,1524\r\n\r\nB, 3048 ,1828.8\r\nS1,3048,1524\r\n",
       "110001+0000000A 81..10+01524000 82..10+03352800\r110002+0000000B 81..10+01828800 82..10+03048000\r"
       "*110003+00000000000000S1 84..10+0000000001524000 85..10+0000000003048000\r",
   };
@@ -301,7 +300,8 @@ TEST(GsiRun, CodeBlockStationsTakeTheirCoordinatesFromTheKnownLists) {
 
 TEST(GsiRun, OrientedInTheFieldTheReferencesAreOnlyChecked) {
   const Options oriented{.oriented = true};
-  const MemoryRun run = RunGsi(std::string(kCoordinates) + std::string(kStationBlock) + std::string(kTwoFaces), oriented);
+  const MemoryRun run =
+      RunGsi(std::string(kCoordinates) + std::string(kStationBlock) + std::string(kTwoFaces), oriented);
   EXPECT_EQ(run.points, "P1                 3069.553       1545.553\n");
   EXPECT_EQ(run.report,
             "station S1: 2 references, oriented in the field\n"
