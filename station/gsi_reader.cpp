@@ -316,7 +316,20 @@ void KnownListReader::TakeLine(std::string_view line, std::size_t number, bool w
   }
   std::string_view fields[3];
   std::size_t count = 0;
+  std::string quoted;  // a quoted id without its quotes, the doubled quotes inside it single
   if (csv_) {
+    // An id in quotes, as the CSV output writes one that holds a quote or a comma.
+    const std::string_view rest = line.substr(CountBlanks(line));
+    const bool in_quotes = rest.starts_with('"');
+    if (in_quotes) {
+      std::size_t i = 1;
+      for (; i < rest.size() && (rest[i] != '"' || (i + 1 < rest.size() && rest[i + 1] == '"')); ++i) {
+        quoted += rest[i];
+        if (rest[i] == '"') ++i;
+      }
+      if (i == rest.size()) return refuse("id: no closing quote");
+      line = rest.substr(i + 1);
+    }
     // Blanks around a field are not part of it.
     for (bool more = true; more && count < 3; ++count) {
       const std::size_t comma = line.find(',');
@@ -328,6 +341,10 @@ void KnownListReader::TakeLine(std::string_view line, std::size_t number, bool w
       line = more ? line.substr(comma + 1) : std::string_view();
     }
     if (!line.empty()) return refuse("extra field '" + std::string(line) + "'");
+    if (in_quotes) {
+      if (!fields[0].empty()) return refuse("id: '" + std::string(fields[0]) + "' after its closing quote");
+      fields[0] = quoted;
+    }
   } else {
     line = line.substr(0, line.find('#'));
     for (; count < 4; ++count) {

@@ -286,7 +286,7 @@ TEST(GsiRun, CodeBlockStationsTakeTheirCoordinatesFromTheKnownLists) {
   const std::string gsi = "410001+00000002 42....+000000S1 \n" + std::string(kTwoFaces.substr(0, 163));
   const std::string_view lists[] = {
       "# known points\n000000A 3352.8 1524\nB 3048 1828.8 # set out\n00S1 3048 1524\n",
-      "\r\nid,X,Y\r\nA,3352.8,1524\r\n\r\nB, 3048 ,1828.8\r\nS1,3048,1524\r\n",
+      "\r\nid,X,Y\r\n\"A\",3352.8,1524\r\n\r\nB, 3048 ,1828.8\r\nS1,3048,1524\r\n\"q\"\"t,\",1,2\r\n",
       "110001+0000000A 81..10+01524000 82..10+03352800\r110002+0000000B 81..10+01828800 82..10+03048000\r"
       "*110003+00000000000000S1 84..10+0000000001524000 85..10+0000000003048000\r",
   };
@@ -366,6 +366,30 @@ TEST(GsiRun, FaultsAreNamedByLineAndWordAndRefuseWhatTheyMust) {
     const MemoryRun run = RunGsi(std::string(kCoordinates) + c.gsi);
     EXPECT_EQ(run.errors, c.errors) << c.gsi;
     EXPECT_EQ(run.status, 1) << c.gsi;
+  }
+}
+
+// A known list refuses a faulty line with the station format's messages, and the run goes on.
+TEST(GsiRun, KnownListsRefuseTheirFaultyLines) {
+  struct Case {
+    std::string_view list, errors;
+  };
+  const Case cases[] = {
+      {"A 1\n", "polar-station: k.txt:1: missing field Y\n"},
+      {"A 1 2 3 # three\n", "polar-station: k.txt:1: extra field '3'\n"},
+      {"\nA 1e999 2\n", "polar-station: k.txt:2: X: beyond the range of a double\n"},
+      {"A x 2\n", "polar-station: k.txt:1: X: not a number (unexpected byte at 1)\n"},
+      {"id,X,Y\n\"A,1,2\n", "polar-station: k.txt:2: id: no closing quote\n"},
+      {"id,X,Y\n\"A\"b,1,2\n", "polar-station: k.txt:2: id: 'b' after its closing quote\n"},
+      {"id,X,Y\nA,1,2,3\n", "polar-station: k.txt:2: extra field '3'\n"},
+      {"id,X,Y\nA,1,+\n", "polar-station: k.txt:2: Y: not a number (no digit after the sign)\n"},
+      {"110001+0000000A 81..19+00000001 82..10+00000001\n",
+       "polar-station: k.txt:1: word 81: units digit '9' is not one of the lengths' 0, 1, 6, 7, 8, .\n"},
+  };
+  for (const Case& c : cases) {
+    const MemoryRun run = RunGsi("", {}, c.list);
+    EXPECT_EQ(run.errors, c.errors) << c.list;
+    EXPECT_EQ(run.status, 1) << c.list;
   }
 }
 
