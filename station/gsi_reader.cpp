@@ -104,20 +104,15 @@ class Block {
   std::string reason_;
 };
 
-// A line that is a GSI block: its first word, after the * of GSI-16, splits as one.
-bool SplitsAsWord(std::string_view line) {
+}  // namespace
+
+bool LooksLikeGsi(std::string_view line) {
   line.remove_prefix(CountBlanks(line));
   const bool wide = line.starts_with('*');
   if (wide) line.remove_prefix(1);
   GsiWord word;
   std::string reason;
   return SplitGsiWord(line.substr(0, CountTokenBytes(line)), wide ? kWideData : kNarrowData, word, reason);
-}
-
-}  // namespace
-
-bool LooksLikeGsi(std::string_view line) {
-  return SplitsAsWord(line);
 }
 
 void GsiReader::Feed(std::string_view bytes) {
