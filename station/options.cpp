@@ -58,9 +58,14 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       line.options.weighted = true;
       continue;
     }
+    if (arg == "--oriented") {
+      line.options.oriented = true;
+      continue;
+    }
     // The options with a value: --name VALUE or --name=VALUE.
     const std::string_view name = arg.substr(0, arg.find('='));
-    if (name != "--format" && name != "--report" && name != "--max-residual") {
+    if (name != "--format" && name != "--report" && name != "--max-residual" && name != "--input" &&
+        name != "--known" && name != "--max-spread") {
       return Refused("polar-station: unknown option '" + std::string(arg) + "'");
     }
     std::string_view value;
@@ -83,6 +88,20 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       if (value.empty()) return Refused(BadValue(value, name));
       line.has_report = true;
       line.report = value;
+    } else if (name == "--input") {
+      if (value == "gsi") {
+        line.options.input = InputFormat::kGsi;
+      } else if (value == "station") {
+        line.options.input = InputFormat::kStation;
+      } else {
+        return Refused(BadValue(value, name));
+      }
+    } else if (name == "--known") {
+      if (value.empty()) return Refused(BadValue(value, name));
+      line.known.push_back(value);
+    } else if (name == "--max-spread") {
+      if (!ReadLimit(value, line.options.max_spread_cc)) return Refused(BadValue(value, name));
+      line.options.spread_limited = true;
     } else {
       if (!ReadLimit(value, line.options.max_residual_cc)) return Refused(BadValue(value, name));
       line.options.limited = true;

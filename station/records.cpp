@@ -28,7 +28,8 @@ std::string_view KindName(RecordKind kind) {
   return {};
 }
 
-// Why the scanner refused a token, as the message says it; positions count from 1.
+}  // namespace
+
 std::string NumberReason(const NumberResult& result) {
   switch (result.error) {
     case NumberError::kNoDigitAfterSign: return "no digit after the sign";
@@ -39,8 +40,6 @@ std::string NumberReason(const NumberResult& result) {
   }
   return "unexpected byte at " + std::to_string(result.position + 1);
 }
-
-}  // namespace
 
 std::size_t RecordReader::FieldCount() const {
   switch (kind_) {

@@ -29,7 +29,15 @@ struct Record {
   double direction = 0;
   double distance = 0;
   std::size_t line = 0;  // from 1, within its input
+  // A GSI setup's sights of the id, reduced to this record, and their spreads: of the directions in
+  // cc, of the measured distances in mm.
+  std::size_t sights = 1;
+  double direction_spread = 0;
+  double distance_spread = 0;
 };
+
+// Why the number scanner refused a token, as a message says it; positions count from 1.
+std::string NumberReason(const NumberResult& result);
 
 // A refused line, and as much of its record as was read before the fault: a station or a
 // reference refused refuses its station too, and its points must not go to another one.

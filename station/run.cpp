@@ -5,11 +5,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "numtext/blanks.hpp"
 #include "numtext/double_to_text.hpp"
 #include "rtl/errors.hpp"
 #include "rtl/fpenv.hpp"
+#include "station/gsi_reader.hpp"
 #include "station/options.hpp"
 #include "station/output.hpp"
 #include "station/records.hpp"
@@ -48,6 +51,7 @@ struct Station {
   std::optional<std::string> refused;  // the cause
   double mean = 0;
   std::size_t skipped = 0;
+  std::vector<RepeatedSight> repeated;  // its ids sighted more than once (GSI), for the report
 };
 
 class Run final : public RecordHandler {
@@ -64,6 +68,7 @@ class Run final : public RecordHandler {
   void StartInput(std::string_view name) { file_ = name; }
 
   void OnRecord(const Record& record) override {
+    if (record.sights > 1 && !TakeRepeated(record)) return Check();
     switch (record.kind) {
       case RecordKind::kStation: StartStation(record); break;
       case RecordKind::kRef: TakeReference(record); break;
@@ -155,6 +160,22 @@ class Run final : public RecordHandler {
     station_->Ys = record.y;
   }
 
+  // The spreads of an id sighted more than once, for the station's report; false when over the
+  // limit, so that the record is refused: a reference refuses its station with it.
+  bool TakeRepeated(const Record& record) {
+    if (station_ && !station_->record_refused) {
+      station_->repeated.push_back(
+          {std::string(record.id), record.sights, record.direction_spread, record.distance_spread});
+    }
+    if (!options_.spread_limited || !(record.direction_spread > options_.max_spread_cc)) return true;
+    Message(file_, record.line,
+            std::string(record.kind == RecordKind::kRef ? "reference " : "point ") + std::string(record.id) +
+                ": spread " + Fixed(record.direction_spread, 1) + " cc over the limit " +
+                Fixed(options_.max_spread_cc, 1) + " cc");
+    if (record.kind == RecordKind::kRef && station_ && !station_->oriented) station_->ref_refused = true;
+    return false;
+  }
+
   void TakeReference(const Record& record) {
     if (!station_) return Message(file_, record.line, "reference before any station");
     if (station_->record_refused) return;
@@ -206,19 +227,23 @@ class Run final : public RecordHandler {
       s.refused = "a reference refused";
       return;
     }
-    if (s.refs.empty()) {
+    if (s.refs.empty() && !options_.oriented) {
       s.refused = "no reference";
       return;
     }
     std::vector<ReportedReference> reported;
     // Neither raises: the mean of finite constants is finite, and the residuals are for the report.
-    s.mean = MeanOrientation(s.refs, options_.weighted);
+    // Oriented in the field, the directions are azimuths: the constant is 0, the references a check.
+    s.mean = options_.oriented ? 0 : MeanOrientation(s.refs, options_.weighted);
     for (std::size_t i = 0; i < s.refs.size(); ++i) {
       reported.push_back({s.ref_ids[i], &s.refs[i], OrientationResidual(s.refs[i], s.mean)});
     }
-    WriteReportBlock(report_, s.id, options_.weighted, s.mean, reported);
+    const Orientation how = options_.oriented   ? Orientation::kInTheField
+                            : options_.weighted ? Orientation::kWeightedMean
+                                                : Orientation::kPlainMean;
+    WriteReportBlock(report_, s.id, how, s.mean, reported);
     report_.EndLine("");  // the block's lines have their ends: on a terminal the block goes out now
-    if (!options_.limited) return;
+    if (!options_.limited || reported.empty()) return;
     const ReportedReference& largest = LargestResidual(reported);
     if (!(std::fabs(largest.residual.cc) > options_.max_residual_cc)) return;
     s.refused = "residual " + Fixed(largest.residual.cc, 1) + " cc of reference " + std::string(largest.id) +
@@ -228,6 +253,10 @@ class Run final : public RecordHandler {
   void EndStation() {
     if (!station_) return;
     if (!station_->oriented) Orient();
+    if (!station_->repeated.empty()) {
+      WriteSpreadBlock(report_, station_->id, station_->repeated);
+      report_.EndLine("");
+    }
     if (station_->refused) {
       const std::size_t skipped = station_->skipped;
       Message(station_->file, station_->line,
@@ -250,9 +279,99 @@ class Run final : public RecordHandler {
 
 constexpr std::size_t kReadBlock = std::size_t{64} << 10U;
 
+// One input's reader: the one --input names, or the one its first line that is not blank calls
+// for. Until that line has ended, its bytes are held (at most a block's length after the blanks
+// before it), then handed to the reader chosen.
+class InputReader {
+ public:
+  // `known_list`: a --known file, a list of id X Y, a CSV or GSI coordinate blocks.
+  InputReader(Run& run, KnownPoints& known, InputFormat input, bool known_list)
+      : run_(run), known_(known), input_(input), known_list_(known_list) {}
+
+  void Feed(std::string_view bytes) {
+    if (std::holds_alternative<std::monostate>(reader_)) {
+      head_.append(bytes);
+      const std::size_t start = CountBlanks(head_);
+      const std::size_t end = head_.find_first_of("\r\n", start);
+      if (end == std::string::npos && head_.size() - start < kMaxBlockBytes && head_.size() < kReadBlock) return;
+      Choose(std::string_view(head_).substr(start, end == std::string::npos ? std::string::npos : end - start));
+      bytes = head_;
+    }
+    std::visit([&](auto& reader) { FeedTo(reader, bytes); }, reader_);
+    head_.clear();
+  }
+
+  void Finish() {
+    if (std::holds_alternative<std::monostate>(reader_)) {
+      const std::size_t start = CountBlanks(head_);
+      Choose(std::string_view(head_).substr(start, head_.find_first_of("\r\n", start) - start));
+      std::visit([&](auto& reader) { FeedTo(reader, head_); }, reader_);
+    }
+    std::visit([](auto& reader) { FinishOf(reader); }, reader_);
+  }
+
+ private:
+  void Choose(std::string_view first_line) {
+    const bool gsi =
+        known_list_ ? LooksLikeGsi(first_line)
+                    : input_ == InputFormat::kGsi || (input_ == InputFormat::kByContent && LooksLikeGsi(first_line));
+    if (gsi) {
+      reader_.emplace<GsiReader>(run_, known_, !known_list_);
+    } else if (known_list_) {
+      reader_.emplace<KnownListReader>(run_, known_, first_line.find(',') != std::string_view::npos);
+    } else {
+      reader_.emplace<RecordReader>(run_);
+    }
+  }
+
+  static void FeedTo(std::monostate /*none*/, std::string_view /*bytes*/) {}
+  template <class Reader>
+  static void FeedTo(Reader& reader, std::string_view bytes) {
+    reader.Feed(bytes);
+  }
+  static void FinishOf(std::monostate /*none*/) {}
+  template <class Reader>
+  static void FinishOf(Reader& reader) {
+    reader.Finish();
+  }
+
+  Run& run_;
+  KnownPoints& known_;
+  InputFormat input_;
+  bool known_list_;
+  std::string head_;
+  std::variant<std::monostate, RecordReader, GsiReader, KnownListReader> reader_;
+};
+
+// Reads every input of `inputs` in turn, each to its end or its failure.
+void ReadInputs(Run& run, KnownPoints& known, Inputs& inputs, InputFormat input, bool known_lists,
+                unsigned char* block) {
+  for (std::size_t i = 0; i < inputs.Count(); ++i) {
+    const std::string_view name = inputs.Name(i);
+    run.StartInput(name);
+    int error = 0;
+    ByteSource* source = inputs.Open(i, error);
+    if (source == nullptr) {
+      run.InputFailed(name, IoResult::OfOsError(error));
+      continue;
+    }
+    InputReader reader(run, known, input, known_lists);
+    for (;;) {
+      const long count = source->Read(block, kReadBlock);
+      if (count <= 0) {
+        // What was read of a file that fails counts: its last line ends there.
+        reader.Finish();
+        if (count < 0) run.InputFailed(name, IoResult::OfOsError(static_cast<int>(-count)));
+        break;
+      }
+      reader.Feed(std::string_view(reinterpret_cast<const char*>(block), static_cast<std::size_t>(count)));
+    }
+  }
+}
+
 }  // namespace
 
-int RunStations(const Options& options, Inputs& inputs, const Outputs& outputs) {
+int RunStations(const Options& options, Inputs& inputs, Inputs& known, const Outputs& outputs) {
   OutputStream points(outputs.points);
   OutputStream errors(outputs.errors);
   std::optional<OutputStream> report_file;
@@ -262,27 +381,9 @@ int RunStations(const Options& options, Inputs& inputs, const Outputs& outputs) 
   const auto block = std::make_unique<unsigned char[]>(kReadBlock);
   try {
     if (options.format == Format::kCsv) points.Write(kCsvHeader);
-    for (std::size_t i = 0; i < inputs.Count(); ++i) {
-      const std::string_view name = inputs.Name(i);
-      run.StartInput(name);
-      int error = 0;
-      ByteSource* source = inputs.Open(i, error);
-      if (source == nullptr) {
-        run.InputFailed(name, IoResult::OfOsError(error));
-        continue;
-      }
-      RecordReader reader(run);
-      for (;;) {
-        const long count = source->Read(block.get(), kReadBlock);
-        if (count <= 0) {
-          // What was read of a file that fails counts: its last line ends there.
-          reader.Finish();
-          if (count < 0) run.InputFailed(name, IoResult::OfOsError(static_cast<int>(-count)));
-          break;
-        }
-        reader.Feed(std::string_view(reinterpret_cast<const char*>(block.get()), static_cast<std::size_t>(count)));
-      }
-    }
+    KnownPoints known_points;
+    ReadInputs(run, known_points, known, options.input, true, block.get());
+    ReadInputs(run, known_points, inputs, options.input, false, block.get());
     run.End();
     run.FlushAndCheck();
   } catch (const WriteFailed& failure) {
@@ -298,9 +399,11 @@ namespace {
 // The files of the command line, standard input for "-" or when there is none.
 class FileInputs final : public Inputs {
  public:
-  FileInputs(std::span<const std::string_view> files, ByteSource& in) : files_(files), in_(in) {}
+  // `standard_input`: standard input when there is no file.
+  FileInputs(std::span<const std::string_view> files, ByteSource& in, bool standard_input)
+      : files_(files), in_(in), standard_input_(standard_input) {}
 
-  [[nodiscard]] std::size_t Count() const override { return files_.empty() ? 1 : files_.size(); }
+  [[nodiscard]] std::size_t Count() const override { return files_.empty() && standard_input_ ? 1 : files_.size(); }
   [[nodiscard]] std::string_view Name(std::size_t index) const override { return files_.empty() ? "-" : files_[index]; }
   ByteSource* Open(std::size_t index, int& error) override {
     file_.reset();
@@ -313,6 +416,7 @@ class FileInputs final : public Inputs {
  private:
   std::span<const std::string_view> files_;
   ByteSource& in_;
+  bool standard_input_;
   std::unique_ptr<NamedFileSource> file_;
 };
 
@@ -353,8 +457,9 @@ int RunProgram(std::span<const std::string_view> args, ByteSource& in, ByteSink&
       return kSomethingRefused;
     }
   }
-  FileInputs inputs(line.files, in);
-  return RunStations(line.options, inputs, Outputs{out, err, report.get(), line.report});
+  FileInputs inputs(line.files, in, true);
+  FileInputs known(line.known, in, false);
+  return RunStations(line.options, inputs, known, Outputs{out, err, report.get(), line.report});
 }
 
 namespace {
@@ -377,14 +482,15 @@ class MemoryInputs final : public Inputs {
 
 }  // namespace
 
-MemoryRun RunInMemory(const Options& options, std::span<const NamedInput> inputs) {
+MemoryRun RunInMemory(const Options& options, std::span<const NamedInput> inputs, std::span<const NamedInput> known) {
   SetFloatEnvironment();
   MemoryRun run;
   AppendingSink points(run.points);
   AppendingSink report(run.report);
   AppendingSink errors(run.errors);
   MemoryInputs memory(inputs);
-  run.status = RunStations(options, memory, Outputs{points, errors, &report, "report"});
+  MemoryInputs known_memory(known);
+  run.status = RunStations(options, memory, known_memory, Outputs{points, errors, &report, "report"});
   return run;
 }
 

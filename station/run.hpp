@@ -36,8 +36,9 @@ struct Outputs {
   std::string_view report_name;  // as messages show it
 };
 
-// Runs every input and returns the exit status. Needs the run's floating-point environment.
-int RunStations(const Options& options, Inputs& inputs, const Outputs& outputs);
+// Runs every input, after the coordinate lists of `known`, and returns the exit status. Needs the
+// run's floating-point environment.
+int RunStations(const Options& options, Inputs& inputs, Inputs& known, const Outputs& outputs);
 
 // The whole program from its arguments (after the program's name) to its exit status.
 int RunProgram(std::span<const std::string_view> args, ByteSource& in, ByteSink& out, ByteSink& err);

@@ -14,11 +14,24 @@ enum class Format : std::uint8_t {
   kCsv,   // RFC 4180, the header station,id,X,Y
 };
 
+// How the inputs are read: each by its content (a GSI block on its first line that is not blank,
+// or the station format), or all in the one format --input names.
+enum class InputFormat : std::uint8_t {
+  kByContent,
+  kGsi,
+  kStation,
+};
+
 struct Options {
   Format format = Format::kText;
   bool weighted = false;       // --weighted: the mean orientation weighted by the distances
   bool limited = false;        // --max-residual given
   double max_residual_cc = 0;  // its value, in cc
+  // --input
+  InputFormat input = InputFormat::kByContent;
+  bool oriented = false;        // --oriented: the directions are azimuths
+  bool spread_limited = false;  // --max-spread given
+  double max_spread_cc = 0;     // its value, in cc
 };
 
 // One input as if it were a file: its name as messages show it ("-" for standard input) and its
@@ -36,7 +49,9 @@ struct MemoryRun {
   int status = 0;
 };
 
-// Runs the records of `inputs`, in order, exactly as polar-station runs them from files.
-MemoryRun RunInMemory(const Options& options, std::span<const NamedInput> inputs);
+// Runs the records of `inputs`, in order, exactly as polar-station runs them from files, with the
+// coordinate lists `known` read first as --known reads them.
+MemoryRun RunInMemory(const Options& options, std::span<const NamedInput> inputs,
+                      std::span<const NamedInput> known = {});
 
 }  // namespace polar::station

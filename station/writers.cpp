@@ -67,14 +67,17 @@ const ReportedReference& LargestResidual(std::span<const ReportedReference> refs
   return *largest;
 }
 
-void WriteReportBlock(TextSink& out, std::string_view station, bool weighted, double mean,
+void WriteReportBlock(TextSink& out, std::string_view station, Orientation how, double mean,
                       std::span<const ReportedReference> refs) {
+  constexpr std::string_view kHow[] = {", plain mean\n", ", mean weighted by distance\n", ", oriented in the field\n"};
   out.Write("station ");
   out.Write(station);
   out.Write(": ");
   WriteCount(out, refs.size());
-  out.Write(weighted ? ", mean weighted by distance\n" : ", plain mean\n");
-  out.Write("  ref                  distance       azimuth   orientation   residual   deviation\n");
+  out.Write(kHow[static_cast<std::size_t>(how)]);
+  if (!refs.empty()) {
+    out.Write("  ref                  distance       azimuth   orientation   residual   deviation\n");
+  }
   for (const ReportedReference& ref : refs) {
     out.Write("  ");
     WritePadded(out, ref.id, kReferenceColumn);
@@ -86,17 +89,43 @@ void WriteReportBlock(TextSink& out, std::string_view station, bool weighted, do
     WriteFixed(out, ref.residual.linear_mm, 9, 1);
     out.Write(" mm\n");
   }
-  out.Write("  mean ");
-  WriteFixed(out, mean, 0, 4);
-  out.Write(", ");
-  if (refs.size() == 1) {
-    out.Write("1 reference, unchecked: a single reference\n");
-    return;
+  if (how == Orientation::kInTheField) {
+    out.Write("  orientation 0 given");
+    if (refs.empty()) {
+      out.Write(", no reference to check\n");
+      return;
+    }
+  } else {
+    out.Write("  mean ");
+    WriteFixed(out, mean, 0, 4);
+    if (refs.size() == 1) {
+      out.Write(", 1 reference, unchecked: a single reference\n");
+      return;
+    }
   }
+  out.Write(", ");
   WriteCount(out, refs.size());
   out.Write(", largest residual ");
   WriteFixed(out, LargestResidual(refs).residual.cc, 0, 1);
   out.Write(" cc\n");
+}
+
+void WriteSpreadBlock(TextSink& out, std::string_view station, std::span<const RepeatedSight> repeated) {
+  out.Write("station ");
+  out.Write(station);
+  out.Write(": ");
+  WriteFixed(out, static_cast<double>(repeated.size()), 0, 0);
+  out.Write(repeated.size() == 1 ? " id sighted more than once\n" : " ids sighted more than once\n");
+  out.Write("  id                   sights     spread    distance spread\n");
+  for (const RepeatedSight& sight : repeated) {
+    out.Write("  ");
+    WritePadded(out, sight.id, kReferenceColumn);
+    WriteFixed(out, static_cast<double>(sight.sights), 6, 0);
+    WriteFixed(out, sight.direction_spread, 11, 1);
+    out.Write(" cc");
+    WriteFixed(out, sight.distance_spread, 16, 1);
+    out.Write(" mm\n");
+  }
 }
 
 }  // namespace polar::station

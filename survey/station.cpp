@@ -20,6 +20,18 @@ Real DistanceOf(const ReferenceSight& ref) {
   return Sqrt(static_cast<Real>(ref.dX) * ref.dX + static_cast<Real>(ref.dY) * ref.dY);
 }
 
+// The plain mean of `count` angles, angle(i) the i-th, each brought to the first one's side of the
+// circle by whole turns. The sum runs in their order, each term formed as the dialog forms its two:
+// for two orientation constants, ((oA + oB) - 400 k) / 2, which is SolveNewPoint's expression (with
+// k = 0 the subtraction of +0 leaves the sum as it is, a zero's sign included).
+template <class Angle>
+double MeanOnFirstSide(std::size_t count, Angle angle) {
+  const double first = angle(0);
+  Real sum = first;
+  for (std::size_t i = 1; i < count; ++i) sum = sum + angle(i) - kFullTurn * TurnsApart(first, angle(i));
+  return Store(sum / static_cast<Real>(count));
+}
+
 }  // namespace
 
 void SightReference(double Xs, double Ys, ReferenceSight& ref) {
@@ -28,18 +40,9 @@ void SightReference(double Xs, double Ys, ReferenceSight& ref) {
   ref.distance = StoreOrInfinity(DistanceOf(ref));
 }
 
-// The sum runs in the order of the references, each term formed as the dialog forms its two: for
-// two references and the plain mean, ((oA + oB) - 400 k) / 2, which is SolveNewPoint's expression
-// (with k = 0 the subtraction of +0 leaves the sum as it is, a zero's sign included).
 double MeanOrientation(std::span<const ReferenceSight> refs, bool weighted) {
+  if (!weighted) return MeanOnFirstSide(refs.size(), [&](std::size_t i) { return refs[i].orientation; });
   const double first = refs.front().orientation;
-  if (!weighted) {
-    Real sum = first;
-    for (std::size_t i = 1; i < refs.size(); ++i) {
-      sum = sum + refs[i].orientation - kFullTurn * TurnsApart(first, refs[i].orientation);
-    }
-    return Store(sum / static_cast<Real>(refs.size()));
-  }
   Real sum = 0;
   Real weights = 0;
   for (const ReferenceSight& ref : refs) {
@@ -49,6 +52,40 @@ double MeanOrientation(std::span<const ReferenceSight> refs, bool weighted) {
     weights += distance;
   }
   return Store(sum / weights);
+}
+
+ReducedSights ReduceDirections(std::span<const double> directions) {
+  ReducedSights reduced;
+  reduced.mean = MeanOnFirstSide(directions.size(), [&](std::size_t i) { return directions[i]; });
+  // Each direction on the first one's side: exact but for the last bit of a turn's subtraction.
+  Real low = directions.front();
+  Real high = low;
+  for (const double direction : directions) {
+    const Real on_first_side = direction - kFullTurn * TurnsApart(directions.front(), direction);
+    low = on_first_side < low ? on_first_side : low;
+    high = on_first_side > high ? on_first_side : high;
+  }
+  reduced.spread = Store((high - low) * kCcPerGrad);
+  return reduced;
+}
+
+ReducedSights ReduceDistances(std::span<const double> distances) {
+  Real sum = 0;
+  Real low = distances.front();
+  Real high = low;
+  for (const double distance : distances) {
+    sum += distance;
+    low = distance < low ? Real(distance) : low;
+    high = distance > high ? Real(distance) : high;
+  }
+  ReducedSights reduced;
+  reduced.mean = Store(sum / static_cast<Real>(distances.size()));
+  reduced.spread = StoreOrInfinity((high - low) * kMmPerMetre);
+  return reduced;
+}
+
+double HorizontalDistance(double slope, double zenith) {
+  return Store(slope * Sin(static_cast<Real>(zenith) * kGradsToRadians));
 }
 
 Residual OrientationResidual(const ReferenceSight& ref, double mean) {

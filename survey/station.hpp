@@ -38,6 +38,26 @@ void SightReference(double Xs, double Ys, ReferenceSight& ref);
 // dialog's is.
 double MeanOrientation(std::span<const ReferenceSight> refs, bool weighted);
 
+// Repeated sights of one target from one station, reduced to one value: their mean, and their
+// spread, the largest less the smallest. Evaluated in extended precision and rounded once.
+struct ReducedSights {
+  double mean = 0;
+  double spread = 0;
+};
+
+// Directions in grads: each brought within 200 grads of the first by whole turns (the rule of
+// MeanOrientation's plain mean, whose expression the mean is), the spread in cc. At least one.
+// Raises nothing for finite directions.
+ReducedSights ReduceDirections(std::span<const double> directions);
+
+// Distances in metres: their plain mean, the spread in mm (an infinity beyond the double range).
+// At least one. Raises nothing: the mean of finite distances is finite.
+ReducedSights ReduceDistances(std::span<const double> distances);
+
+// The horizontal distance of a slope distance at a zenith angle in grads: slope * sin(zenith pi/200),
+// evaluated in extended precision and rounded once.
+double HorizontalDistance(double slope, double zenith);
+
 // A reference's residual: its constant minus the mean, brought within plus or minus 200 grads by
 // whole turns, in cc (1 cc = 0.0001 grad), and the linear deviation across the sight it makes at
 // the reference's distance (the residual in radians times the distance), in millimetres. Each is

@@ -81,6 +81,26 @@ TEST(StationProgram, AFileThatCannotBeOpenedIsNamedAndTheRunGoesOn) {
             "polar-station: no-such-file: File not found\n" + kReport, 1);
 }
 
+// The survey of kStation from the instrument: the station by a code block, its coordinates and
+// the references' from --known lists of two kinds, the sights in GSI-16 with CR line ends.
+TEST(StationProgram, ReadsAGsiFileByItsContentOrAsToldWithItsKnownLists) {
+  SkipWithoutTheProgram();
+  const TempFile list("list", "0000S1 1000 1000\nA 1100 1100\n");
+  const TempFile csv("csv", "id,X,Y\r\nB,900,1100\r\n");
+  const std::string gsi =
+      "*410001+0000000000000002 42....+00000000000000S1\r"
+      "*110002+000000000000000A 21.102+0000000000000000\r"
+      "*110003+000000000000000B 21.102+0000000010000000\r"
+      "*110004+0000000000000101 21.102+0000000005000000 32..00+0000000000100000\r";
+  const TempFile field("field", gsi);
+  ExpectRun(RunStation({"--known", list.Name(), "--known=" + csv.Name(), field.Name()}, ""), kPoint, kReport, 0);
+  ExpectRun(RunStation({"--known", list.Name(), "--known", csv.Name(), "--input=gsi"}, "\r\n" + gsi), kPoint, kReport,
+            0);
+  // Read as a station file, the same bytes are records of no known kind.
+  ExpectRun(RunStation({"--input", "station", field.Name()}, ""), "",
+            "polar-station: " + field.Name() + ":1: unknown record '*410001+0000000000000002'\n", 1);
+}
+
 TEST(StationProgram, TheReportGoesToTheFileNamed) {
   SkipWithoutTheProgram();
   const TempFile report("report", "to be replaced");
@@ -102,11 +122,19 @@ TEST(StationProgram, HelpVersionAndARefusedCommandLine) {
       "  --weighted           the mean orientation weighted by the reference distances\n"
       "  --max-residual CC    refuse a station whose largest residual exceeds CC\n"
       "                       (1 cc = 0.0001 grad)\n"
+      "  --input gsi|station  how the FILEs are read (default: by their content)\n"
+      "  --known FILE         known coordinates: id X Y lines, a CSV id,X,Y with a\n"
+      "                       header, or GSI coordinate blocks; may be repeated\n"
+      "  --oriented           the directions are azimuths: orientation 0, the\n"
+      "                       references only checked\n"
+      "  --max-spread CC      refuse an id whose repeated directions spread over CC\n"
       "  --help               this text, then exit\n"
       "  --version            the version, then exit\n"
       "\n"
       "Records, one a line: station ID X Y; ref ID X Y DIRECTION; point ID DIRECTION\n"
-      "DISTANCE. Angles in grads, lengths in metres; # starts a comment. See polar-station(1).\n";
+      "DISTANCE. Angles in grads, lengths in metres; # starts a comment. Or Leica\n"
+      "GSI-8/GSI-16 field files, their references known from --known or their own\n"
+      "coordinate blocks. See polar-station(1).\n";
   const std::string try_help = "Try 'polar-station --help' for more information.\n";
   ExpectRun(RunStation({"--help"}, kStation), usage, "", 0);
   ExpectRun(RunStation({"--version"}, kStation), "polar-station 1.0.0\n", "", 0);

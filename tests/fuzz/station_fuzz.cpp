@@ -29,6 +29,7 @@
 #include "survey/station.hpp"
 #include "survey/survey_values.hpp"
 #include "tests/fuzz/fuzz_check.hpp"
+#include "tests/fuzz/station_checks.hpp"
 #include "tests/support/memory_devices.hpp"
 
 namespace {
@@ -39,19 +40,8 @@ using polar::station::MemoryRun;
 using polar::station::NamedInput;
 using polar::station::Options;
 using polar::testing::Check;
-
-// The fuzzer's bytes, one at a time; 0 once they are used up.
-class Recipe {
- public:
-  explicit Recipe(std::string_view bytes) : bytes_(bytes) {}
-  unsigned Next() { return next_ < bytes_.size() ? static_cast<unsigned char>(bytes_[next_++]) : 0U; }
-  unsigned Below(unsigned n) { return Next() % n; }
-  [[nodiscard]] bool Done() const { return next_ >= bytes_.size(); }
-
- private:
-  std::string_view bytes_;
-  std::size_t next_ = 0;
-};
+using polar::testing::CheckRunShape;
+using polar::testing::Recipe;
 
 // A number as typed, and whether it reads as a finite double, and which.
 struct Number {
@@ -333,48 +323,17 @@ std::string ExpectedPoints(const std::vector<Point>& points, Format format) {
   return out.Text();
 }
 
-// Every message a line of its own, named by the program.
-bool WellFormedMessages(std::string_view errors) {
-  while (!errors.empty()) {
-    const std::size_t end = errors.find('\n');
-    if (end == std::string_view::npos || !errors.starts_with("polar-station: ")) return false;
-    errors.remove_prefix(end + 1);
-  }
-  return true;
-}
-
-// Every point line of the text format: an id and two numbers.
-bool WellFormedTextPoints(std::string_view points) {
-  while (!points.empty()) {
-    const std::size_t end = points.find('\n');
-    if (end == std::string_view::npos) return false;
-    std::string_view line = points.substr(0, end);
-    int fields = 0;
-    while (!line.empty()) {
-      line.remove_prefix(polar::CountBlanks(line));
-      if (line.empty()) break;
-      line.remove_prefix(polar::CountTokenBytes(line));
-      ++fields;
-    }
-    if (fields != 3) return false;
-    points.remove_prefix(end + 1);
-  }
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const auto head = static_cast<unsigned char>(bytes[0]);
-  Options options;
-  options.format = (head & 1U) != 0 ? Format::kCsv : Format::kText;
-  options.weighted = (head & 2U) != 0;
+  polar::testing::FuzzInput input = polar::testing::ReadFuzzInput(data, size);
+  const unsigned head = input.head;
+  Options& options = input.options;
   options.limited = (head & 4U) != 0;
-  options.max_residual_cc = static_cast<unsigned char>(bytes[1]) * 0.5;
+  options.max_residual_cc = input.limit_cc;
   const bool book = (head & 0x80U) != 0;
-  Recipe recipe(bytes.substr(2));
+  Recipe recipe(input.rest);
 
   std::string text;
   std::vector<NamedInput> inputs;
@@ -395,24 +354,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               {"two", std::string_view(text).substr(first, second - first)},
               {"three", std::string_view(text).substr(second)}};
   } else {
-    text = bytes.substr(2);
+    text = input.rest;
     const std::size_t first = text.size() * ((head >> 3U) % 4) / 4;
     inputs = {{"-", std::string_view(text).substr(0, first)}, {"more", std::string_view(text).substr(first)}};
   }
 
   const MemoryRun run = polar::station::RunInMemory(options, inputs);
-  Check(run.status == 0 || run.status == 1, "an exit status other than 0 and 1");
-  Check(WellFormedMessages(run.errors), "a message not on a line of its own, or not named by the program");
-  Check(run.status == 1 || run.errors.empty(), "messages with status 0");
-  // Nothing grows beyond a bounded multiple of the input: a refused station's one message, a report
-  // line for each reference, a point line for each point record.
-  Check(run.points.size() + run.report.size() + run.errors.size() <= 200 * (text.size() + 1),
-        "output out of proportion to the input");
-  if (options.format == Format::kText) {
-    Check(WellFormedTextPoints(run.points), "a point line that is not an id and two numbers");
-  } else {
-    Check(run.points.starts_with("station,id,X,Y\r\n"), "CSV output without its header");
-  }
+  CheckRunShape(run, options.format, text.size());
   if (book) {
     Check(run.points == ExpectedPoints(expected, options.format), "the points differ from the book's");
     Check(run.status == (refused ? 1 : 0), "the status differs from what the book's refusals give");

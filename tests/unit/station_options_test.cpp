@@ -23,6 +23,11 @@ std::string Describe(const CommandLine& line) {
   if (line.options.weighted) text += " weighted";
   if (line.options.limited) text.append(" limit ").append(std::to_string(line.options.max_residual_cc));
   if (line.has_report) text.append(" report ").append(line.report);
+  if (line.options.input == InputFormat::kGsi) text += " gsi";
+  if (line.options.input == InputFormat::kStation) text += " station";
+  if (line.options.oriented) text += " oriented";
+  if (line.options.spread_limited) text.append(" spread ").append(std::to_string(line.options.max_spread_cc));
+  for (const std::string_view known : line.known) text.append(" known ").append(known);
   text += " files";
   for (const std::string_view file : line.files) text.append(" ").append(file);
   return text;
@@ -44,6 +49,9 @@ TEST(StationOptions, EachArgumentSetsItsOptionOrNamesAFile) {
       {{"--weighted", "--max-residual", "50"}, "text weighted limit 50.000000 files"},
       {{"--max-residual=.5e2", "--max-residual=0"}, "text limit 0.000000 files"},
       {{"--max-residual=-0"}, "text limit -0.000000 files"},
+      {{"--input", "gsi", "--input=station", "f"}, "text station files f"},
+      {{"--input=gsi", "--oriented", "--max-spread", "30"}, "text gsi oriented spread 30.000000 files"},
+      {{"--known", "k.txt", "--known=-", "f.gsi"}, "text known k.txt known - files f.gsi"},
       // The value of an option is the next argument, whatever it looks like.
       {{"--report", "--weighted"}, "text report --weighted files"},
       // After -- every argument is a file; - is standard input there too.
@@ -71,9 +79,14 @@ TEST(StationOptions, TheFirstUnknownOptionOrBadValueRefusesTheLine) {
       {{"--max-residual=-1"}, "polar-station: bad value '-1' for --max-residual"},
       {{"--max-residual=1e999"}, "polar-station: bad value '1e999' for --max-residual"},
       {{"--max-residual=5 "}, "polar-station: bad value '5 ' for --max-residual"},
+      {{"--input=leica"}, "polar-station: bad value 'leica' for --input"},
+      {{"--known="}, "polar-station: bad value '' for --known"},
+      {{"--max-spread=-3"}, "polar-station: bad value '-3' for --max-spread"},
+      {{"--oriented=yes"}, "polar-station: unknown option '--oriented=yes'"},
       {{"--format"}, "polar-station: option '--format' needs a value"},
       {{"x", "--report"}, "polar-station: option '--report' needs a value"},
       {{"--max-residual"}, "polar-station: option '--max-residual' needs a value"},
+      {{"--known"}, "polar-station: option '--known' needs a value"},
   };
   for (const Case& c : cases) EXPECT_EQ(Describe(ParseCommandLine(c.args)), c.parsed) << c.parsed;
 }

@@ -1,0 +1,369 @@
+#include "station/gsi_reader.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <optional>
+
+#include "numtext/blanks.hpp"
+#include "numtext/text_to_double.hpp"
+#include "rtl/errors.hpp"
+#include "rtl/fpenv.hpp"
+#include "station/gsi_words.hpp"
+#include "survey/station.hpp"
+
+namespace polar::station {
+
+namespace {
+
+// The word indices this reader takes; every other word is checked for its shape only.
+constexpr int kPointId = 11;
+constexpr int kStationId = 16;
+constexpr int kHorizontal = 21;
+constexpr int kZenith = 22;
+constexpr int kSlope = 31;
+constexpr int kHorizontalDistance = 32;
+constexpr int kCode = 41;
+constexpr int kCodeInfo = 42;
+constexpr int kTargetEasting = 81;
+constexpr int kTargetNorthing = 82;
+constexpr int kStationEasting = 84;
+constexpr int kStationNorthing = 85;
+constexpr std::array kTaken = {kPointId,       kStationId,          kHorizontal,     kZenith,
+                               kSlope,         kHorizontalDistance, kCode,           kCodeInfo,
+                               kTargetEasting, kTargetNorthing,     kStationEasting, kStationNorthing};
+
+// The code that a code block's word 41 gives a station setup.
+constexpr std::string_view kStationCodes[] = {"2", "21"};
+
+// A block's words as taken: by index, those this reader reads; the first fault met.
+class Block {
+ public:
+  Block(std::string_view text, std::size_t data_length) {
+    std::size_t position = 0;
+    while (!text.empty()) {
+      const std::string_view token = text.substr(0, CountTokenBytes(text));
+      text.remove_prefix(token.size());
+      text.remove_prefix(CountBlanks(text));
+      ++position;
+      GsiWord word;
+      std::string reason;
+      if (!SplitGsiWord(token, data_length, word, reason)) {
+        // Its index, where it has one, still tells what kind of block this is.
+        if (token.size() >= 2 && std::isdigit(static_cast<unsigned char>(token[0])) != 0 &&
+            std::isdigit(static_cast<unsigned char>(token[1])) != 0) {
+          Mark((token[0] - '0') * 10 + (token[1] - '0'));
+        }
+        Fault("word #" + std::to_string(position) + ": " + reason);
+        continue;
+      }
+      if (word.Missing()) continue;  // no value: as if absent
+      if (Slot(word.index) == nullptr) continue;
+      if (Has(word.index)) {
+        Fault("word " + std::to_string(word.index) + " twice");
+        continue;
+      }
+      Mark(word.index);
+      *Slot(word.index) = word;
+    }
+  }
+
+  [[nodiscard]] bool Has(int index) const {
+    const auto* at = std::find(kTaken.begin(), kTaken.end(), index);
+    return at != kTaken.end() && present_[static_cast<std::size_t>(at - kTaken.begin())];
+  }
+  [[nodiscard]] const GsiWord& Word(int index) const {
+    return words_[static_cast<std::size_t>(std::find(kTaken.begin(), kTaken.end(), index) - kTaken.begin())];
+  }
+  [[nodiscard]] const std::optional<std::string>& Fault() const { return fault_; }
+  void Fault(std::string reason) {
+    if (!fault_) fault_ = std::move(reason);
+  }
+
+  // Reads a word's value: true, or false with the fault noted.
+  bool Angle(int index, GsiAngle& angle) { return Read(index, ReadGsiAngle(Word(index), angle, reason_)); }
+  bool Length(int index, double& metres) { return Read(index, ReadGsiLength(Word(index), metres, reason_)); }
+
+ private:
+  GsiWord* Slot(int index) {
+    const auto* at = std::find(kTaken.begin(), kTaken.end(), index);
+    return at == kTaken.end() ? nullptr : &words_[static_cast<std::size_t>(at - kTaken.begin())];
+  }
+  void Mark(int index) {
+    const auto* at = std::find(kTaken.begin(), kTaken.end(), index);
+    if (at != kTaken.end()) present_[static_cast<std::size_t>(at - kTaken.begin())] = true;
+  }
+  bool Read(int index, bool read) {
+    if (!read) Fault("word " + std::to_string(index) + ": " + reason_);
+    return read;
+  }
+
+  std::array<GsiWord, kTaken.size()> words_{};
+  std::array<bool, kTaken.size()> present_{};
+  std::optional<std::string> fault_;
+  std::string reason_;
+};
+
+}  // namespace
+
+bool LooksLikeGsi(std::string_view line) {
+  line.remove_prefix(CountBlanks(line));
+  const bool wide = line.starts_with('*');
+  if (wide) line.remove_prefix(1);
+  GsiWord word;
+  std::string reason;
+  return SplitGsiWord(line.substr(0, CountTokenBytes(line)), wide ? kWideData : kNarrowData, word, reason);
+}
+
+void GsiReader::Feed(std::string_view bytes) {
+  lines_.Feed(bytes, [this](std::string_view line, std::size_t number, bool whole) { TakeLine(line, number, whole); });
+}
+
+void GsiReader::Finish() {
+  lines_.Finish([this](std::string_view line, std::size_t number, bool whole) { TakeLine(line, number, whole); });
+  EndSetup();
+}
+
+void GsiReader::TakeLine(std::string_view line, std::size_t number, bool whole) {
+  if (whole) return TakeBlock(line, number);
+  Refuse(number, "block longer than " + std::to_string(kMaxBlockBytes) + " bytes", RecordKind::kPoint, {});
+}
+
+void GsiReader::Refuse(std::size_t line, std::string_view reason, RecordKind kind, std::string_view id) {
+  RefusedLine refused;
+  refused.line = line;
+  refused.reason = reason;
+  refused.kind_known = true;
+  refused.kind = kind;
+  refused.id = id;
+  handler_.OnRefused(refused);
+}
+
+void GsiReader::TakeBlock(std::string_view text, std::size_t line) {
+  text.remove_prefix(CountBlanks(text));
+  if (text.empty()) return;  // a blank line
+  const bool wide = text.starts_with('*');
+  if (wide) text.remove_prefix(1);
+  Block block(text, wide ? kWideData : kNarrowData);
+  const std::string id(GsiId(block.Has(kPointId) ? block.Word(kPointId).data : std::string_view()));
+
+  if (block.Has(kHorizontal)) {
+    if (!observations_) return;
+    if (!in_setup_) return Refuse(line, "observation before any station", RecordKind::kPoint, id);
+    GsiAngle hz;
+    GsiAngle zenith;
+    double distance = 0;
+    if (!block.Has(kPointId)) block.Fault("observation without its point id (word 11)");
+    const bool has_zenith = block.Has(kZenith);
+    if (block.Angle(kHorizontal, hz) && (!has_zenith || block.Angle(kZenith, zenith))) {
+      // Face II (a zenith angle beyond a half turn) to face I, exactly, in the words' own steps.
+      if (has_zenith && zenith.steps > HalfTurnSteps(zenith.units)) {
+        zenith.steps = 2 * HalfTurnSteps(zenith.units) - zenith.steps;
+        hz.steps += hz.steps < HalfTurnSteps(hz.units) ? HalfTurnSteps(hz.units) : -HalfTurnSteps(hz.units);
+      }
+      if (block.Has(kHorizontalDistance)) {
+        block.Length(kHorizontalDistance, distance);
+      } else if (block.Has(kSlope)) {
+        double slope = 0;
+        if (!has_zenith) {
+          block.Fault("word 31: a slope distance without its zenith angle (word 22)");
+        } else if (block.Length(kSlope, slope)) {
+          try {
+            distance = HorizontalDistance(slope, AngleGrads(zenith));
+          } catch (const EMathError&) {
+            block.Fault("word 31: beyond the range of a double");
+          }
+        }
+      }
+    }
+    if (block.Fault()) {
+      const bool known = known_.contains(id);
+      return Refuse(line, *block.Fault(), known ? RecordKind::kRef : RecordKind::kPoint, id);
+    }
+    return TakeObservation(id, AngleGrads(hz), distance != 0, distance, line);
+  }
+
+  const bool code_station = block.Has(kCode) && std::find(std::begin(kStationCodes), std::end(kStationCodes),
+                                                          GsiId(block.Word(kCode).data)) != std::end(kStationCodes);
+  if (block.Has(kStationEasting) && block.Has(kStationNorthing)) {
+    const std::string station(GsiId(block.Has(kPointId)
+                                        ? block.Word(kPointId).data
+                                        : (block.Has(kStationId) ? block.Word(kStationId).data : std::string_view())));
+    if (!block.Has(kPointId) && !block.Has(kStationId)) block.Fault("station without its id (word 11 or 16)");
+    double easting = 0;
+    double northing = 0;
+    if (block.Length(kStationEasting, easting)) block.Length(kStationNorthing, northing);
+    if (!observations_) {
+      if (!block.Fault()) known_[station] = {northing, easting};
+      return;
+    }
+    EndSetup();
+    in_setup_ = true;
+    if (block.Fault()) return Refuse(line, *block.Fault(), RecordKind::kStation, station);
+    known_[station] = {northing, easting};
+    return StartSetup(station, northing, easting, line);
+  }
+  if (code_station) {
+    if (!observations_) return;
+    const std::string station(GsiId(block.Has(kCodeInfo) ? block.Word(kCodeInfo).data : std::string_view()));
+    if (!block.Has(kCodeInfo)) block.Fault("station without its id (word 42)");
+    EndSetup();
+    in_setup_ = true;
+    if (block.Fault()) return Refuse(line, *block.Fault(), RecordKind::kStation, station);
+    const auto known = known_.find(station);
+    if (known == known_.end()) {
+      return Refuse(line, "station " + station + " without coordinates (word 42)", RecordKind::kStation, station);
+    }
+    return StartSetup(station, known->second.X, known->second.Y, line);
+  }
+  if (block.Has(kPointId) && block.Has(kTargetEasting) && block.Has(kTargetNorthing)) {
+    double easting = 0;
+    double northing = 0;
+    if (block.Length(kTargetEasting, easting)) block.Length(kTargetNorthing, northing);
+    if (block.Fault()) return Refuse(line, *block.Fault(), RecordKind::kPoint, id);
+    known_[id] = {northing, easting};
+    return;
+  }
+  // Any other block (codes, remarks, settings) is not read, but a malformed word in it is named.
+  if (block.Fault() && observations_) {
+    RefusedLine refused;
+    refused.line = line;
+    refused.reason = *block.Fault();
+    handler_.OnRefused(refused);
+  }
+}
+
+void GsiReader::StartSetup(const std::string& id, double X, double Y, std::size_t line) {
+  Record record;
+  record.kind = RecordKind::kStation;
+  record.id = id;
+  record.x = X;
+  record.y = Y;
+  record.line = line;
+  handler_.OnRecord(record);
+}
+
+void GsiReader::TakeObservation(const std::string& id, double direction, bool measured, double distance,
+                                std::size_t line) {
+  const auto [at, added] = target_index_.try_emplace(id, targets_.size());
+  if (added) targets_.push_back(Target{id, line, {}, {}});
+  Target& target = targets_[at->second];
+  target.directions.push_back(direction);
+  if (measured) target.distances.push_back(distance);
+}
+
+void GsiReader::EndSetup() {
+  if (!in_setup_) return;
+  in_setup_ = false;
+  // The references first, then the points, each in the order of its first sight.
+  for (const bool references : {true, false}) {
+    for (const Target& target : targets_) {
+      const auto known = known_.find(target.id);
+      if ((known != known_.end()) != references) continue;
+      Record record;
+      record.kind = references ? RecordKind::kRef : RecordKind::kPoint;
+      record.id = target.id;
+      record.line = target.line;
+      const ReducedSights directions = ReduceDirections(target.directions);
+      record.direction = directions.mean;
+      record.sights = target.directions.size();
+      record.direction_spread = directions.spread;
+      if (!target.distances.empty()) {
+        const ReducedSights distances = ReduceDistances(target.distances);
+        record.distance = distances.mean;
+        record.distance_spread = distances.spread;
+      }
+      if (references) {
+        record.x = known->second.X;
+        record.y = known->second.Y;
+      } else if (target.distances.empty()) {
+        Refuse(target.line, "point " + target.id + " without a distance (word 31 or 32)", RecordKind::kPoint,
+               target.id);
+        continue;
+      }
+      handler_.OnRecord(record);
+    }
+  }
+  targets_.clear();
+  target_index_.clear();
+}
+
+void KnownListReader::Feed(std::string_view bytes) {
+  lines_.Feed(bytes, [this](std::string_view line, std::size_t number, bool whole) { TakeLine(line, number, whole); });
+}
+
+void KnownListReader::Finish() {
+  lines_.Finish([this](std::string_view line, std::size_t number, bool whole) { TakeLine(line, number, whole); });
+}
+
+void KnownListReader::TakeLine(std::string_view line, std::size_t number, bool whole) {
+  const auto refuse = [&](std::string_view reason) {
+    RefusedLine refused;
+    refused.line = number;
+    refused.reason = reason;
+    handler_.OnRefused(refused);
+  };
+  if (!whole) return refuse("line longer than " + std::to_string(kMaxBlockBytes) + " bytes");
+  if (CountBlanks(line) == line.size()) return;  // a blank line
+  if (csv_ && !header_read_) {
+    header_read_ = true;  // the header: the first line that is not blank
+    return;
+  }
+  std::string_view fields[3];
+  std::size_t count = 0;
+  std::string quoted;  // a quoted id without its quotes, the doubled quotes inside it single
+  if (csv_) {
+    // An id in quotes, as the CSV output writes one that holds a quote or a comma.
+    const std::string_view rest = line.substr(CountBlanks(line));
+    const bool in_quotes = rest.starts_with('"');
+    if (in_quotes) {
+      std::size_t i = 1;
+      for (; i < rest.size() && (rest[i] != '"' || (i + 1 < rest.size() && rest[i + 1] == '"')); ++i) {
+        quoted += rest[i];
+        if (rest[i] == '"') ++i;
+      }
+      if (i == rest.size()) return refuse("id: no closing quote");
+      line = rest.substr(i + 1);
+    }
+    // Blanks around a field are not part of it.
+    for (bool more = true; more && count < 3; ++count) {
+      const std::size_t comma = line.find(',');
+      std::string_view field = line.substr(0, comma);
+      field.remove_prefix(CountBlanks(field));
+      while (!field.empty() && IsBlank(static_cast<unsigned char>(field.back()))) field.remove_suffix(1);
+      fields[count] = field;
+      more = comma != std::string_view::npos;
+      line = more ? line.substr(comma + 1) : std::string_view();
+    }
+    if (!line.empty()) return refuse("extra field '" + std::string(line) + "'");
+    if (in_quotes) {
+      if (!fields[0].empty()) return refuse("id: '" + std::string(fields[0]) + "' after its closing quote");
+      fields[0] = quoted;
+    }
+  } else {
+    line = line.substr(0, line.find('#'));
+    for (; count < 4; ++count) {
+      line.remove_prefix(CountBlanks(line));
+      if (line.empty()) break;
+      if (count == 3) return refuse("extra field '" + std::string(line.substr(0, CountTokenBytes(line))) + "'");
+      fields[count] = line.substr(0, CountTokenBytes(line));
+      line.remove_prefix(fields[count].size());
+    }
+    if (count == 0) return;  // blanks or a comment only
+  }
+  constexpr std::string_view kNames[] = {"id", "X", "Y"};
+  if (count < 3) return refuse("missing field " + std::string(kNames[count]));
+  double values[2] = {};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const NumberResult result = ParseNumber(fields[i + 1]);
+    if (!result.valid) return refuse(std::string(kNames[i + 1]) + ": not a number (" + NumberReason(result) + ")");
+    try {
+      values[i] = Store(result.value);
+    } catch (const EMathError&) {
+      return refuse(std::string(kNames[i + 1]) + ": beyond the range of a double");
+    }
+  }
+  known_[std::string(GsiId(fields[0]))] = {values[0], values[1]};
+}
+
+}  // namespace polar::station

@@ -1,0 +1,92 @@
+// The reader of Leica GSI-8 and GSI-16 field files: blocks into setups, each setup's repeated
+// sights reduced to one, then handed out as the station format's records, so that a GSI run and a
+// station file run take the one path from there on.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "station/lines.hpp"
+#include "station/records.hpp"
+
+namespace polar::station {
+
+// Known coordinates by id: from the --known lists and the coordinate blocks of the field files, a
+// later one replacing an earlier one.
+struct KnownPoint {
+  double X = 0;
+  double Y = 0;
+};
+using KnownPoints = std::unordered_map<std::string, KnownPoint>;
+
+// The longest block, in bytes: a line beyond it is refused.
+inline constexpr std::size_t kMaxBlockBytes = 4096;
+
+// Whether a line (the first of an input that is not blank) is a GSI block: its first word has the
+// shape of a GSI word, after the * of GSI-16.
+bool LooksLikeGsi(std::string_view line);
+
+// Reads one GSI input fed in pieces of any size. A station starts at a block with words 84 and 85
+// (Easting and Northing; its id in 11 or 16) or at a code block whose word 41 is 2 or 21 (its id in
+// 42, its coordinates known). Every block with word 21 after it is an observation of its setup;
+// blocks with 11, 81 and 82 and no 21 give known coordinates (so does a station's block). At the
+// setup's end (the next station, or the input's end) its observations are reduced, an id to one
+// record: a reference where the id is known, a point otherwise. `observations` false: only the
+// known coordinates are taken (a --known file), everything else passes unread.
+class GsiReader {
+ public:
+  GsiReader(RecordHandler& handler, KnownPoints& known, bool observations)
+      : handler_(handler), known_(known), observations_(observations) {}
+
+  void Feed(std::string_view bytes);
+  void Finish();
+
+ private:
+  // One id's sights in a setup, in the order read, brought to face I.
+  struct Target {
+    std::string id;
+    std::size_t line = 0;  // of its first sight
+    std::vector<double> directions;
+    std::vector<double> distances;  // the measured ones only
+  };
+
+  void TakeLine(std::string_view line, std::size_t number, bool whole);
+  void TakeBlock(std::string_view block, std::size_t line);
+  void StartSetup(const std::string& id, double X, double Y, std::size_t line);
+  void TakeObservation(const std::string& id, double direction, bool measured, double distance, std::size_t line);
+  void EndSetup();
+  void Refuse(std::size_t line, std::string_view reason, RecordKind kind, std::string_view id);
+
+  RecordHandler& handler_;
+  KnownPoints& known_;
+  bool observations_;
+  LineSplitter lines_{kMaxBlockBytes};
+  bool in_setup_ = false;
+  std::vector<Target> targets_;
+  std::unordered_map<std::string, std::size_t> target_index_;
+};
+
+// Reads one list of known coordinates: `id X Y` a line in the station format's syntax (blanks, #
+// comments, numbers), or a CSV `id,X,Y` after its header (its first line that is not blank), as
+// `csv` says. Blank lines are no point in either.
+class KnownListReader {
+ public:
+  KnownListReader(RecordHandler& handler, KnownPoints& known, bool csv) : handler_(handler), known_(known), csv_(csv) {}
+
+  void Feed(std::string_view bytes);
+  void Finish();
+
+ private:
+  void TakeLine(std::string_view line, std::size_t number, bool whole);
+
+  RecordHandler& handler_;
+  KnownPoints& known_;
+  bool csv_;
+  bool header_read_ = false;
+  LineSplitter lines_{kMaxBlockBytes};
+};
+
+}  // namespace polar::station

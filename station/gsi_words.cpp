@@ -1,0 +1,180 @@
+#include "station/gsi_words.hpp"
+
+#include <algorithm>
+
+#include "numtext/decimal_to_double.hpp"
+#include "rtl/bits.hpp"
+
+namespace polar::station {
+
+namespace {
+
+// A unit as an exact rational of the program's unit: `factor` * 10^scale / `denominator` metres or
+// grads a step. Every one of them is exact: 10/9 grad a degree, 1/3240 grad a second of arc, 1/16
+// grad a mil, 0.3048 m a foot.
+struct Unit {
+  char digit;
+  std::uint32_t factor;
+  std::uint32_t denominator;
+  int scale;
+};
+
+constexpr Unit kAngleUnits[] = {
+    {'2', 1, 1, -5},     // 1/100000 grad
+    {'3', 10, 9, -5},    // 1/100000 degree = 10/9 * 10^-5 grad
+    {'4', 1, 32400, 0},  // a tenth of a second of arc = 1/32400 grad
+    {'5', 625, 1, -8},   // 1/10000 mil = 1/160000 grad = 625 * 10^-8
+};
+
+constexpr Unit kLengthUnits[] = {
+    {'0', 1, 1, -3},     // mm
+    {'.', 1, 1, -3},     // mm
+    {'6', 1, 1, -4},     // 1/10 mm
+    {'8', 1, 1, -5},     // 1/100 mm
+    {'1', 3048, 1, -7},  // 1/1000 ft = 0.0003048 m
+    {'7', 3048, 1, -8},  // 1/10000 ft
+};
+
+template <std::size_t kCount>
+const Unit* FindUnit(const Unit (&units)[kCount], char digit) {
+  const Unit* unit = std::find_if(units, units + kCount, [&](const Unit& u) { return u.digit == digit; });
+  return unit == units + kCount ? nullptr : unit;
+}
+
+// The significant digits written out: 40 are enough for a quotient that does not end. Its exact
+// value p / q (q dividing 32400 with a factor 3 left, so not a binary fraction) lies no nearer to a
+// halfway point h between two doubles than 2^g / q, where h is an odd multiple of 2^g and 2^g is
+// at least |h| 2^-55: a relative gap above 10^-22. Cut after 40 digits, with the rest marked
+// nonzero, the value lies on the same side of every such point as the exact one, so the reader's
+// conversion rounds it the same. A quotient that ends does so within 4 digits after the point
+// (2^4 5^2 divides 10^4), and is then written whole.
+constexpr std::size_t kQuotientDigits = 40;
+
+// steps * factor * 10^scale / denominator, its sign aside, to the nearest double through the
+// reader's own conversion: integer arithmetic to the decimal digits, one rounding after them.
+double Exact(std::uint64_t magnitude, bool negative, const Unit& unit) {
+  const UInt128 numerator = UInt128{magnitude} * unit.factor;
+  if (numerator == 0) return negative ? -0.0 : 0.0;
+  // The whole part's digits (at most 39), then digits after the point while the remainder lasts.
+  char digits[kQuotientDigits + kWordDigits] = {};
+  std::size_t count = 0;
+  UInt128 whole = numerator / unit.denominator;
+  UInt128 remainder = numerator % unit.denominator;
+  char reversed[40] = {};
+  std::size_t whole_digits = 0;
+  for (; whole != 0; whole /= 10) reversed[whole_digits++] = static_cast<char>('0' + static_cast<int>(whole % 10));
+  for (; count < whole_digits; ++count) digits[count] = reversed[whole_digits - 1 - count];
+  std::int64_t scale = unit.scale;
+  while (remainder != 0 && count < kQuotientDigits) {
+    remainder *= 10;
+    const auto digit = static_cast<char>('0' + static_cast<int>(remainder / unit.denominator));
+    remainder %= unit.denominator;
+    --scale;
+    if (count == 0 && digit == '0') continue;  // a leading zero after the point
+    digits[count++] = digit;
+  }
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < std::min(count, kWordDigits); ++i)
+    word = word * 10 + static_cast<unsigned>(digits[i] - '0');
+  // The last digit written stands at 10^scale.
+  const Decimal decimal{word, digits + kWordDigits, count, remainder != 0, scale};
+  const double value = NearestDouble(decimal);
+  return negative ? -value : value;
+}
+
+// The data's digits as a number: true, or false with the first byte that is not a digit.
+bool ReadDigits(const GsiWord& word, std::uint64_t& value, std::string& reason) {
+  value = 0;
+  for (std::size_t i = 0; i < word.data.size(); ++i) {
+    const char c = word.data[i];
+    if (c < '0' || c > '9') {
+      reason = "not a digit '" + std::string(1, c) + "' in the data at " + std::to_string(i + 1);
+      return false;
+    }
+    value = value * 10 + static_cast<unsigned>(c - '0');
+  }
+  return true;
+}
+
+std::string UnitsReason(char units, std::string_view quantity) {
+  return "units digit '" + std::string(1, units) + "' is not one of " + std::string(quantity);
+}
+
+}  // namespace
+
+bool SplitGsiWord(std::string_view text, std::size_t data_length, GsiWord& word, std::string& reason) {
+  // The index has 2 digits, or 3 where the sign stands one place later.
+  const std::size_t index_length = text.size() == 2 + 5 + data_length ? 2 : 3;
+  const bool shaped = text.size() == index_length + 5 + data_length &&
+                      std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(index_length),
+                                  [](char c) { return c >= '0' && c <= '9'; }) &&
+                      (text[index_length + 4] == '+' || text[index_length + 4] == '-');
+  if (!shaped) {
+    reason = "not a word of " + std::to_string(data_length) + " data characters";
+    return false;
+  }
+  word.index = 0;
+  for (std::size_t i = 0; i < index_length; ++i) word.index = word.index * 10 + (text[i] - '0');
+  word.input_mode = text[index_length + 2];
+  word.units = text[index_length + 3];
+  word.negative = text[index_length + 4] == '-';
+  word.data = text.substr(index_length + 5);
+  return true;
+}
+
+std::string_view GsiId(std::string_view data) {
+  const std::size_t first = data.find_first_not_of('0');
+  return first == std::string_view::npos ? data.substr(data.empty() ? 0 : data.size() - 1) : data.substr(first);
+}
+
+std::int64_t HalfTurnSteps(char units) {
+  switch (units) {
+    case '2': return 20000000;  // 200 grads
+    case '3': return 18000000;  // 180 degrees
+    case '4': return 6480000;   // 180 degrees in tenths of a second
+    default: return 32000000;   // 3200 mil
+  }
+}
+
+bool ReadGsiAngle(const GsiWord& word, GsiAngle& angle, std::string& reason) {
+  if (FindUnit(kAngleUnits, word.units) == nullptr) {
+    reason = UnitsReason(word.units, "the angles' 2, 3, 4, 5");
+    return false;
+  }
+  std::uint64_t value = 0;
+  if (!ReadDigits(word, value, reason)) return false;
+  angle.units = word.units;
+  if (word.units == '4') {
+    // DDDMMSSs: degrees, minutes, seconds and tenths.
+    const std::uint64_t minutes = value / 1000 % 100;
+    const std::uint64_t seconds = value / 10 % 100;
+    if (minutes > 59 || seconds > 59) {
+      reason =
+          (minutes > 59 ? "minutes " + std::to_string(minutes) : "seconds " + std::to_string(seconds)) + " beyond 59";
+      return false;
+    }
+    value = ((value / 100000 * 60 + minutes) * 60 + seconds) * 10 + value % 10;
+  }
+  angle.steps = word.negative ? -static_cast<std::int64_t>(value) : static_cast<std::int64_t>(value);
+  return true;
+}
+
+double AngleGrads(const GsiAngle& angle) {
+  const std::uint64_t magnitude =
+      angle.steps < 0 ? 0 - static_cast<std::uint64_t>(angle.steps) : static_cast<std::uint64_t>(angle.steps);
+  return Exact(magnitude, angle.steps < 0, *FindUnit(kAngleUnits, angle.units));
+}
+
+bool ReadGsiLength(const GsiWord& word, double& metres, std::string& reason) {
+  const Unit* unit = FindUnit(kLengthUnits, word.units);
+  if (unit == nullptr) {
+    reason = UnitsReason(word.units, "the lengths' 0, 1, 6, 7, 8, .");
+    return false;
+  }
+  std::uint64_t value = 0;
+  if (!ReadDigits(word, value, reason)) return false;
+  metres = Exact(value, word.negative, *unit);
+  return true;
+}
+
+}  // namespace polar::station

@@ -1,0 +1,232 @@
+// GSI field files for polar-station in memory, two ways. The first byte chooses the options, and
+// its top bit how the rest is read:
+//   - as raw bytes: a GSI input and a known list cut from them; the run must end with status 0 or
+//     1 and write only well-formed lines;
+//   - as a recipe for a survey of setups, written twice: as a GSI file (GSI-8 or GSI-16 block by
+//     block, every units digit, either face, sights repeated, stations by coordinates or by code
+//     block with a known list, every kind of line end) and as a station file of the same exact
+//     values, written in decimals by integer arithmetic. The two runs must write the same points,
+//     the same report (but for the spreads of ids sighted twice) and end with the same status.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "station/station.hpp"
+#include "tests/fuzz/fuzz_check.hpp"
+#include "tests/fuzz/station_checks.hpp"
+
+namespace {
+
+using polar::station::Format;
+using polar::station::InputFormat;
+using polar::station::MemoryRun;
+using polar::station::NamedInput;
+using polar::station::Options;
+using polar::testing::Check;
+using polar::testing::CheckRunShape;
+using polar::testing::Recipe;
+
+// A whole number of units of 10^-places, as a decimal.
+std::string Decimal(long long units, int places) {
+  const bool negative = units < 0;
+  std::string digits = std::to_string(negative ? -units : units);
+  if (digits.size() <= static_cast<std::size_t>(places)) {
+    digits.insert(0, static_cast<std::size_t>(places) + 1 - digits.size(), '0');
+  }
+  digits.insert(digits.size() - static_cast<std::size_t>(places), ".");
+  return (negative ? "-" : "") + digits;
+}
+
+// One GSI word: index and information characters, the sign, the data zero-padded.
+std::string Word(std::string_view head, long long value, bool wide) {
+  const std::string digits = std::to_string(value < 0 ? -value : value);
+  std::string word(head);
+  word.append(value < 0 ? "-" : "+").append((wide ? 16 : 8) - digits.size(), '0').append(digits);
+  return word;
+}
+
+std::string IdWord(std::string_view id, bool wide) {
+  std::string word = "110001+";
+  word.append((wide ? 16 : 8) - id.size(), '0').append(id);
+  return word;
+}
+
+// An angle as the recipe draws it: a whole number of 25 cc (1 cc = 0.0001 grad), whole in every
+// unit: 250 of 1/100000 grad, 225 of 1/100000 degree, 81 tenths of a second, 400 of 1/10000 mil.
+struct AngleUnit {
+  char digit;
+  long long data_per_25cc;
+};
+constexpr AngleUnit kAngles[] = {{'2', 250}, {'3', 225}, {'4', 0}, {'5', 400}};
+constexpr long long kHalfTurn = 80000;  // in 25 cc
+constexpr long long kRightAngle = 40000;
+
+long long AngleData(const AngleUnit& unit, long long quarter_cc) {
+  if (unit.digit != '4') return quarter_cc * unit.data_per_25cc;
+  // DMS, DDDMMSSs, from the tenths of a second.
+  const long long tenths = quarter_cc * 81;
+  const long long seconds = tenths / 10;
+  return ((seconds / 3600 * 100 + seconds / 60 % 60) * 100 + seconds % 60) * 10 + tenths % 10;
+}
+
+// A length as the recipe draws it: a whole number of 1/1000 ft, a multiple of 1250 (381 mm), so
+// that it is whole in every unit: 1/1000 and 1/10000 ft, and mm, 1/10 mm, 1/100 mm (0.3048 mm each).
+struct LengthUnit {
+  char digit;
+  int per_mm;  // the data of a mm, for the metric units
+};
+constexpr LengthUnit kLengths[] = {{'0', 1}, {'.', 1}, {'6', 10}, {'8', 100}, {'1', 0}, {'7', 0}};
+constexpr long long kFeetStep = 1250;
+
+std::string LengthWord(std::string_view head, long long milli_feet, const LengthUnit& unit, bool wide) {
+  long long data = milli_feet * 3048 * unit.per_mm / 10000;
+  if (unit.digit == '1') data = milli_feet;
+  if (unit.digit == '7') data = milli_feet * 10;
+  return Word(std::string(head) + unit.digit, data, wide);
+}
+
+// The length in metres, exactly: 3048 of 10^-7 m a thousandth of a foot.
+std::string Metres(long long milli_feet) {
+  return Decimal(milli_feet * 3048, 7);
+}
+
+class Survey {
+ public:
+  explicit Survey(Recipe& r) : r_(r) {}
+
+  void Write() {
+    while (!r_.Done() && setups_ < 6) Setup();
+  }
+
+  [[nodiscard]] const std::string& Gsi() const { return gsi_; }
+  [[nodiscard]] const std::string& Station() const { return station_; }
+  [[nodiscard]] const std::string& Known() const { return known_; }
+  [[nodiscard]] bool Repeated() const { return repeated_; }
+
+ private:
+  bool Wide() { return r_.Below(2) == 0; }
+  const LengthUnit& Length() { return kLengths[r_.Below(std::size(kLengths))]; }
+  const AngleUnit& Angle() { return kAngles[r_.Below(std::size(kAngles))]; }
+  // Up to 1285 ft: 8 digits in every unit.
+  long long Coordinate() { return static_cast<long long>(r_.Next() * 4 + r_.Below(4) + 1) * kFeetStep; }
+
+  void Block(const std::string& words, bool wide) {
+    static constexpr std::string_view kEnds[] = {"\r\n", "\n", "\r", " \r\n", "\r\n\r\n"};
+    gsi_ += (wide ? "*" : "") + words + std::string(kEnds[r_.Below(std::size(kEnds))]);
+  }
+
+  void Setup() {
+    ++setups_;
+    const std::string station = "S" + std::to_string(setups_);
+    const long long x = Coordinate();
+    const long long y = Coordinate();
+    // References as coordinate blocks, before the station.
+    const unsigned references = 1 + r_.Below(3);
+    std::vector<std::string> ids;
+    std::vector<long long> xs;
+    std::vector<long long> ys;
+    for (unsigned i = 0; i < references; ++i) {
+      ids.push_back("R" + std::to_string(++points_));
+      xs.push_back(Coordinate());
+      ys.push_back(Coordinate());
+      const bool wide = Wide();
+      Block(IdWord(ids.back(), wide) + " " + LengthWord("81..1", ys.back(), Length(), wide) + " " +
+                LengthWord("82..1", xs.back(), Length(), wide),
+            wide);
+    }
+    station_ += "station " + station + " " + Metres(x) + " " + Metres(y) + "\n";
+    const bool wide = Wide();
+    if (r_.Below(3) == 0) {
+      known_ += station + " " + Metres(x) + " " + Metres(y) + "\n";
+      Block(Word("41....", 2, wide) + " " + IdWord(station, wide).replace(0, 2, "42"), wide);
+    } else {
+      Block(IdWord(station, wide) + " " + LengthWord("84..1", y, Length(), wide) + " " +
+                LengthWord("85..1", x, Length(), wide),
+            wide);
+    }
+    // The sights: the references first in the station file, as the GSI reader hands them out.
+    std::string points;
+    const unsigned sights = 1 + r_.Below(5);
+    for (unsigned i = 0; i < references + sights; ++i) {
+      const bool reference = i < references;
+      const std::string id = reference ? ids[i] : "P" + std::to_string(++points_);
+      const long long direction = r_.Next() * 625 + r_.Below(625);  // in 25 cc, below 400 grads
+      const long long distance = static_cast<long long>(1 + r_.Next() * 4 + r_.Below(4)) * kFeetStep;
+      const unsigned times = r_.Below(4) == 0 ? 2 : 1;
+      repeated_ = repeated_ || times > 1;
+      for (unsigned t = 0; t < times; ++t) Sight(id, direction, reference ? 0 : distance);
+      if (reference) {
+        station_ += "ref " + id + " " + Metres(xs[i]) + " " + Metres(ys[i]) + " " + Decimal(direction * 25, 4) + "\n";
+      } else {
+        points += "point " + id + " " + Decimal(direction * 25, 4) + " " + Metres(distance) + "\n";
+      }
+    }
+    station_ += points;
+  }
+
+  // One sight in either face, its angles in units of their own.
+  void Sight(const std::string& id, long long direction, long long distance) {
+    const bool wide = Wide();
+    const AngleUnit& hz_unit = Angle();
+    const AngleUnit& zenith_unit = Angle();
+    // Face II: the circle reading half a turn on, the zenith angle 300 grads.
+    const bool face_two = r_.Below(2) == 0;
+    const long long hz = AngleData(hz_unit, face_two ? (direction + kHalfTurn) % (2 * kHalfTurn) : direction);
+    const long long zenith = AngleData(zenith_unit, face_two ? 3 * kRightAngle : kRightAngle);
+    std::string words = IdWord(id, wide) + " " + Word(std::string("21.10") + hz_unit.digit, hz, wide) + " " +
+                        Word(std::string("22.10") + zenith_unit.digit, zenith, wide);
+    if (distance != 0) words += " " + LengthWord("32..0", distance, Length(), wide);
+    Block(words, wide);
+  }
+
+  Recipe& r_;
+  std::string gsi_;
+  std::string station_;
+  std::string known_;
+  int setups_ = 0;
+  int points_ = 0;
+  bool repeated_ = false;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  polar::testing::FuzzInput input = polar::testing::ReadFuzzInput(data, size);
+  const unsigned head = input.head;
+  Options& options = input.options;
+  options.oriented = (head & 4U) != 0;
+  options.spread_limited = (head & 8U) != 0;
+  options.max_spread_cc = input.limit_cc;
+  if ((head & 0x80U) == 0) {
+    options.input = (head & 0x10U) != 0 ? InputFormat::kGsi : InputFormat::kByContent;
+    const std::string_view rest = input.rest;
+    const std::size_t cut = rest.size() * ((head >> 5U) % 4) / 4;
+    const NamedInput inputs[] = {{"f.gsi", rest.substr(cut)}};
+    const NamedInput known[] = {{"k.txt", rest.substr(0, cut)}};
+    CheckRunShape(polar::station::RunInMemory(options, inputs, known), options.format, rest.size());
+    return 0;
+  }
+  Recipe recipe(input.rest);
+  Survey survey(recipe);
+  survey.Write();
+  // The spread limit refuses what the station file cannot say: it applies to the GSI run only
+  // where no id is sighted twice, where it has nothing to refuse.
+  const NamedInput gsi[] = {{"f.gsi", survey.Gsi()}};
+  const NamedInput known[] = {{"k.txt", survey.Known()}};
+  const NamedInput station[] = {{"s.txt", survey.Station()}};
+  Options plain = options;
+  plain.spread_limited = false;
+  const MemoryRun by_gsi = polar::station::RunInMemory(plain, gsi, known);
+  const MemoryRun by_station = polar::station::RunInMemory(plain, station);
+  Check(by_gsi.points == by_station.points, "the GSI file's points differ from the station file's");
+  Check(by_gsi.status == by_station.status, "the GSI file's status differs from the station file's");
+  if (!survey.Repeated()) {
+    Check(by_gsi.report == by_station.report, "the GSI file's report differs from the station file's");
+    Check(polar::station::RunInMemory(options, gsi, known).points == by_station.points,
+          "a spread limit refused an id sighted once");
+  }
+  return 0;
+}

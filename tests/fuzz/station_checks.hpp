@@ -1,0 +1,94 @@
+// What the fuzz targets of polar-station share: the recipe a fuzzer's bytes make, and the checks of
+// the shape of any run's output.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "numtext/blanks.hpp"
+#include "station/station.hpp"
+#include "tests/fuzz/fuzz_check.hpp"
+
+namespace polar::testing {
+
+// The fuzzer's bytes, one at a time; 0 once they are used up.
+class Recipe {
+ public:
+  explicit Recipe(std::string_view bytes) : bytes_(bytes) {}
+  unsigned Next() { return next_ < bytes_.size() ? static_cast<unsigned char>(bytes_[next_++]) : 0U; }
+  unsigned Below(unsigned n) { return Next() % n; }
+  [[nodiscard]] bool Done() const { return next_ >= bytes_.size(); }
+
+ private:
+  std::string_view bytes_;
+  std::size_t next_ = 0;
+};
+
+// Every message a line of its own, named by the program.
+inline bool WellFormedMessages(std::string_view errors) {
+  while (!errors.empty()) {
+    const std::size_t end = errors.find('\n');
+    if (end == std::string_view::npos || !errors.starts_with("polar-station: ")) return false;
+    errors.remove_prefix(end + 1);
+  }
+  return true;
+}
+
+// Every point line of the text format: an id and two numbers.
+inline bool WellFormedTextPoints(std::string_view points) {
+  while (!points.empty()) {
+    const std::size_t end = points.find('\n');
+    if (end == std::string_view::npos) return false;
+    std::string_view line = points.substr(0, end);
+    int fields = 0;
+    while (!line.empty()) {
+      line.remove_prefix(polar::CountBlanks(line));
+      if (line.empty()) break;
+      line.remove_prefix(polar::CountTokenBytes(line));
+      ++fields;
+    }
+    if (fields != 3) return false;
+    points.remove_prefix(end + 1);
+  }
+  return true;
+}
+
+// A target's input of two bytes or more: the first chooses the options (bit 0 the CSV format, bit
+// 1 the weighted mean, the others as the target says), the second a limit in half cc; the rest is
+// what the target reads.
+struct FuzzInput {
+  unsigned head = 0;
+  double limit_cc = 0;
+  std::string_view rest;
+  station::Options options;
+};
+
+inline FuzzInput ReadFuzzInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  FuzzInput input;
+  input.head = static_cast<unsigned char>(bytes[0]);
+  input.limit_cc = static_cast<unsigned char>(bytes[1]) * 0.5;
+  input.rest = bytes.substr(2);
+  input.options.format = (input.head & 1U) != 0 ? station::Format::kCsv : station::Format::kText;
+  input.options.weighted = (input.head & 2U) != 0;
+  return input;
+}
+
+// What any run must be: status 0 or 1, its messages well formed and only with status 1, its output
+// in proportion to its `input_size` bytes (a refused station's one message, a report line for each
+// reference, a point line for each point record), its points well-formed lines or CSV.
+inline void CheckRunShape(const station::MemoryRun& run, station::Format format, std::size_t input_size) {
+  Check(run.status == 0 || run.status == 1, "an exit status other than 0 and 1");
+  Check(WellFormedMessages(run.errors), "a message not on a line of its own, or not named by the program");
+  Check(run.status == 1 || run.errors.empty(), "messages with status 0");
+  Check(run.points.size() + run.report.size() + run.errors.size() <= 200 * (input_size + 1),
+        "output out of proportion to the input");
+  if (format == station::Format::kText) {
+    Check(WellFormedTextPoints(run.points), "a point line that is not an id and two numbers");
+  } else {
+    Check(run.points.starts_with("station,id,X,Y\r\n"), "CSV output without its header");
+  }
+}
+
+}  // namespace polar::testing

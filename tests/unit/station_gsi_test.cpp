@@ -1,0 +1,436 @@
+// GSI field files: each word's digits with its units digit as the nearest double of the exact value
+// (checked against exact rational arithmetic), and whole runs of GSI-8 and GSI-16 files that must
+// give what the same survey gives as a station file, byte for byte.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "rtl/fpenv.hpp"
+#include "station/gsi_reader.hpp"
+#include "station/gsi_words.hpp"
+#include "station/station.hpp"
+#include "tests/support/exact_decimal.hpp"
+
+namespace polar::station {
+namespace {
+
+// A word of the given index and information characters, its value zero-padded to the data width.
+std::string Word(std::string_view head, long long value, bool wide) {
+  const std::string digits = std::to_string(value < 0 ? -value : value);
+  std::string word(head);
+  word.append(value < 0 ? "-" : "+").append((wide ? kWideData : kNarrowData) - digits.size(), '0').append(digits);
+  return word;
+}
+
+// The sign of p 10^s / q - m, m the midpoint of the adjacent non-negative doubles a < b.
+int CompareQuotientWithMidpoint(UInt128 p, int s, std::uint32_t q, double a, double b) {
+  const testing::Dyadic da = testing::Decompose(a);
+  const testing::Dyadic db = testing::Decompose(b);
+  const int e = std::min(da.exponent, db.exponent);
+  const UInt128 sum = (UInt128{da.significand} << (da.exponent - e)) + (UInt128{db.significand} << (db.exponent - e));
+  return testing::CompareWithDyadic(testing::Widen(testing::Decimal{p, s}), sum * q, e - 1);
+}
+
+// Whether `got` is the double nearest to p 10^s / q (positive), ties to even.
+bool IsNearestQuotient(UInt128 p, int s, std::uint32_t q, double got) {
+  const double up = std::nextafter(got, std::numeric_limits<double>::infinity());
+  const double down = std::nextafter(got, 0.0);
+  const int above = CompareQuotientWithMidpoint(p, s, q, got, up);
+  const int below = CompareQuotientWithMidpoint(p, s, q, down, got);
+  return (above < 0 || (above == 0 && !testing::IsOdd(got))) && (below > 0 || (below == 0 && !testing::IsOdd(got)));
+}
+
+double Angle(const std::string& text, bool wide) {
+  GsiWord word;
+  GsiAngle angle;
+  std::string reason;
+  EXPECT_TRUE(SplitGsiWord(text, wide ? kWideData : kNarrowData, word, reason)) << text << ": " << reason;
+  EXPECT_TRUE(ReadGsiAngle(word, angle, reason)) << text << ": " << reason;
+  return AngleGrads(angle);
+}
+
+double Length(const std::string& text, bool wide) {
+  GsiWord word;
+  double metres = 0;
+  std::string reason;
+  EXPECT_TRUE(SplitGsiWord(text, wide ? kWideData : kNarrowData, word, reason)) << text << ": " << reason;
+  EXPECT_TRUE(ReadGsiLength(word, metres, reason)) << text << ": " << reason;
+  return metres;
+}
+
+// Each units digit over random data of all 16 digits: the value is the double nearest to the
+// exact steps * factor * 10^scale / denominator, in grads or metres.
+TEST(GsiWords, EveryUnitGivesTheNearestDoubleOfItsExactValue) {
+  SetFloatEnvironment();
+  struct Unit {
+    char digit;
+    bool angle;
+    std::uint32_t factor, denominator;
+    int scale;
+  };
+  const Unit units[] = {
+      {'2', true, 1, 1, -5},  {'3', true, 10, 9, -5},    {'5', true, 625, 1, -8},
+      {'0', false, 1, 1, -3}, {'.', false, 1, 1, -3},    {'6', false, 1, 1, -4},
+      {'8', false, 1, 1, -5}, {'1', false, 3048, 1, -7}, {'7', false, 3048, 1, -8},
+  };
+  std::mt19937_64 random(17);
+  for (const Unit& unit : units) {
+    for (int i = 0; i < 2000; ++i) {
+      // Data of every length, up to the 16 digits of GSI-16.
+      const long long data = static_cast<long long>(random() % 10000000000000000ULL) >> (random() % 50);
+      const std::string text = Word(std::string(unit.angle ? "21.10" : "31..0") + unit.digit, data, true);
+      const double value = unit.angle ? Angle(text, true) : Length(text, true);
+      if (data == 0) {
+        EXPECT_EQ(value, 0) << text;
+        continue;
+      }
+      EXPECT_TRUE(IsNearestQuotient(UInt128(data) * unit.factor, unit.scale, unit.denominator, value)) << text;
+    }
+  }
+  // DMS: DDDMMSSs in tenths of a second, 1/32400 grad each.
+  for (int i = 0; i < 5000; ++i) {
+    const long long degrees = static_cast<long long>(random() % 100000000);
+    const long long minutes = static_cast<long long>(random() % 60);
+    const long long seconds = static_cast<long long>(random() % 600);
+    const std::string text = Word("22.104", ((degrees * 100 + minutes) * 100) * 10 + seconds, true);
+    const long long tenths = ((degrees * 60 + minutes) * 60) * 10 + seconds;
+    if (tenths == 0) continue;
+    EXPECT_TRUE(IsNearestQuotient(UInt128(tenths), 0, 32400, Angle(text, true))) << text;
+  }
+}
+
+TEST(GsiWords, SignsIdsAndTheWordsThatAreRefused) {
+  SetFloatEnvironment();
+  EXPECT_EQ(Angle("21.104-18000000", false), -200);
+  EXPECT_EQ(Length("81..10-00123456", false), -123.456);
+  EXPECT_EQ(Length("330..6+00000001", false), 0.0001);  // an index of three digits
+  struct IdCase {
+    std::string_view data, id;
+  };
+  for (const IdCase& c : {IdCase{"00000850", "850"}, IdCase{"00000000", "0"}, IdCase{"0000A012", "A012"},
+                          IdCase{"STATION1", "STATION1"}, IdCase{"0000000000000007", "7"}}) {
+    EXPECT_EQ(GsiId(c.data), c.id);
+  }
+  struct Refused {
+    std::string_view word;
+    bool angle;
+    std::string_view reason;
+  };
+  const Refused cases[] = {
+      {"21.102+0000000", true, "not a word of 8 data characters"},
+      {"21.102+000000000", true, "not a word of 8 data characters"},
+      {"21.102 00000000", true, "not a word of 8 data characters"},
+      {"2x.102+00000000", true, "not a word of 8 data characters"},
+      {"21.109+00000000", true, "units digit '9' is not one of the angles' 2, 3, 4, 5"},
+      {"21.100+00000000", true, "units digit '0' is not one of the angles' 2, 3, 4, 5"},
+      {"31..02+00000000", false, "units digit '2' is not one of the lengths' 0, 1, 6, 7, 8, ."},
+      {"21.102+0000O000", true, "not a digit 'O' in the data at 5"},
+      {"21.104+00060000", true, "minutes 60 beyond 59"},
+      {"21.104+00005990", true, "seconds 99 beyond 59"},
+  };
+  for (const Refused& c : cases) {
+    GsiWord word;
+    GsiAngle angle;
+    double metres = 0;
+    std::string reason;
+    const bool read = SplitGsiWord(c.word, kNarrowData, word, reason) &&
+                      (c.angle ? ReadGsiAngle(word, angle, reason) : ReadGsiLength(word, metres, reason));
+    EXPECT_FALSE(read) << c.word;
+    EXPECT_EQ(reason, c.reason) << c.word;
+  }
+}
+
+// Station S1 at X 3048, Y 1524 (10000 and 5000 ft); A at X 3352.8 (11000 ft), azimuth 400 (the
+// +X axis), direction 0; B at Y 1828.8 (6000 ft), azimuth 100, direction 100; P1 at direction 50
+// and 30.48 m (100 ft). Every value is exact in every unit of its kind.
+constexpr std::string_view kStationFile =
+    "station S1 3048 1524\nref A 3352.8 1524 0\nref B 3048 1828.8 100\npoint P1 50 30.48\n";
+
+// The same survey as a GSI file: the angles in `angle_units` (their data for 0, 50, 100 and a half
+// turn), the lengths in `length_units` (data per foot times 10^-4), face II where asked; the
+// references' coordinates in coordinate blocks, the distance in word 32 or 31.
+struct GsiSurvey {
+  char angle_units;
+  long long fifty, hundred, half;  // the data of 50, 100 and 200 grads
+  char length_units;
+  long long per_foot_e4;  // the data of a foot, times 10^4
+  bool wide;
+  bool face_two;
+  bool slope;
+};
+
+// A word 11 of the given block number and id, zero-padded.
+std::string IdWord(std::string_view block, std::string_view id, bool wide) {
+  std::string word = "11";
+  word.append(block).append("+").append((wide ? kWideData : kNarrowData) - id.size(), '0').append(id);
+  return word;
+}
+
+std::string GsiFile(const GsiSurvey& s, std::string_view line_end = "\r\n") {
+  const bool w = s.wide;
+  const std::string star = w ? "*" : "";
+  const auto length = [&](std::string_view head, long long feet) {
+    return Word(std::string(head) + s.length_units, feet * s.per_foot_e4 / 10000, w);
+  };
+  const auto sight = [&](std::string_view block, std::string_view id, long long hz, const std::string& tail) {
+    const long long zenith = s.face_two ? 2 * s.half - s.hundred : s.hundred;
+    const long long direction = s.face_two ? (hz < s.half ? hz + s.half : hz - s.half) : hz;
+    return star + IdWord(block, id, w) + " " + Word(std::string("21.10") + s.angle_units, direction, w) + " " +
+           Word(std::string("22.10") + s.angle_units, zenith, w) + tail + " " + std::string(line_end);
+  };
+  const std::string end(line_end);
+  std::string file = star + IdWord("0001", "A", w) + " " + length("81..1", 5000) + " " + length("82..1", 11000) + " ";
+  file += end + star + IdWord("0002", "B", w) + " " + length("81..1", 6000) + " " + length("82..1", 10000) + end;
+  file += star + IdWord("0003", "S1", w) + " " + length("84..1", 5000) + " " + length("85..1", 10000) + end;
+  std::string distance = " ";
+  distance += length(s.slope ? "31..0" : "32..0", 100);
+  return file + sight("0004", "A", 0, "") + sight("0005", "B", s.hundred, "") + sight("0006", "P1", s.fifty, distance);
+}
+
+MemoryRun RunGsi(std::string_view gsi, const Options& options = {}, std::string_view known = {}) {
+  const NamedInput inputs[] = {{"f.gsi", gsi}};
+  const NamedInput lists[] = {{"k.txt", known}};
+  return RunInMemory(options, inputs, known.empty() ? std::span<const NamedInput>() : lists);
+}
+
+TEST(GsiRun, EveryUnitFaceWidthAndDistanceWordGivesTheStationFilesOutput) {
+  const NamedInput station[] = {{"s.txt", kStationFile}};
+  const MemoryRun expected = RunInMemory({}, station);
+  ASSERT_EQ(expected.points, "P1                 3069.553       1545.553\n");
+  ASSERT_EQ(expected.status, 0);
+  const std::vector<GsiSurvey> surveys = {
+      {'2', 5000000, 10000000, 20000000, '0', 3048000, false, false, false},  // grads, mm
+      {'3', 4500000, 9000000, 18000000, '.', 3048000, false, true, false},    // degrees, mm
+      {'4', 4500000, 9000000, 18000000, '6', 30480000, false, false, true},   // DMS, 1/10 mm
+      {'5', 8000000, 16000000, 32000000, '8', 304800000, true, true, true},   // mil, 1/100 mm
+      {'2', 5000000, 10000000, 20000000, '1', 10000000, false, true, false},  // 1/1000 ft
+      {'4', 4500000, 9000000, 18000000, '7', 100000000, true, false, false},  // 1/10000 ft
+      {'3', 4500000, 9000000, 18000000, '0', 3048000, true, false, true},
+  };
+  for (const GsiSurvey& s : surveys) {
+    const std::string gsi = GsiFile(s);
+    const MemoryRun run = RunGsi(gsi);
+    EXPECT_EQ(run.points, expected.points) << gsi;
+    EXPECT_EQ(run.report, expected.report) << gsi;
+    EXPECT_EQ(run.errors, "") << gsi;
+    EXPECT_EQ(run.status, 0) << gsi;
+  }
+}
+
+TEST(GsiRun, EveryKindOfLineEndAndBlankLinesReadAlike) {
+  const GsiSurvey s{'2', 5000000, 10000000, 20000000, '0', 3048000, false, false, false};
+  const MemoryRun lf = RunGsi(GsiFile(s, "\n"));
+  ASSERT_EQ(lf.points, "P1                 3069.553       1545.553\n");
+  for (const std::string_view end : {"\r\n", "\r", "\r\r", "\n\n", "\r\n\r\n", "\n\r"}) {
+    const MemoryRun run = RunGsi(GsiFile(s, end) + "\r\n  \r");
+    EXPECT_EQ(run.points, lf.points);
+    EXPECT_EQ(run.report, lf.report);
+    EXPECT_EQ(run.errors, "");
+  }
+}
+
+// The survey above in GSI-8 with each sight taken twice, once in each face, and its coordinates as
+// coordinate blocks. A's two readings lie across the seam, 399.9998 and (200.0002 in face II)
+// 0.0002: their mean is 400, their spread 4 cc. P1 at 50 and 50.0002, 30.480 and 30.482 m.
+constexpr std::string_view kCoordinates =
+    "110001+0000000A 81..10+01524000 82..10+03352800 \n"
+    "110002+0000000B 81..10+01828800 82..10+03048000 \n";
+constexpr std::string_view kTwoFaces =
+    "110004+0000000A 21.102+39999980 22.102+10000000 \n"
+    "110005+0000000B 21.102+10000000 22.102+10000000 \n"
+    "110006+000000P1 21.102+05000000 22.102+10000000 31..00+00030480 \n"
+    "110007+000000P1 21.102+25000020 22.102+30000000 31..00+00030482 \n"
+    "110008+0000000B 21.102+30000000 22.102+30000000 \n"
+    "110009+0000000A 21.102+20000020 22.102+30000000 \n";
+constexpr std::string_view kStationBlock = "110003+000000S1 84..10+01524000 85..10+03048000 \n";
+
+constexpr std::string_view kTwoFacesSpread =
+    "station S1: 3 ids sighted more than once\n"
+    "  id                   sights     spread    distance spread\n"
+    "  A                       2        4.0 cc             0.0 mm\n"
+    "  B                       2        0.0 cc             0.0 mm\n"
+    "  P1                      2        2.0 cc             2.0 mm\n";
+
+TEST(GsiRun, RepeatedSightsAreReducedToOneAndTheirSpreadsReported) {
+  const NamedInput station[] = {
+      {"s.txt", "station S1 3048 1524\nref A 3352.8 1524 400\nref B 3048 1828.8 100\npoint P1 50.0001 30.481\n"}};
+  const MemoryRun expected = RunInMemory({}, station);
+  const std::string gsi = std::string(kCoordinates) + std::string(kStationBlock) + std::string(kTwoFaces);
+  const MemoryRun run = RunGsi(gsi);
+  EXPECT_EQ(run.points, expected.points);
+  EXPECT_EQ(run.report, expected.report + std::string(kTwoFacesSpread));
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.status, 0);
+  // Within the limit nothing changes; beyond it the id is refused, and a reference with its station.
+  EXPECT_EQ(RunGsi(gsi, {.spread_limited = true, .max_spread_cc = 4.5}).points, expected.points);
+  const MemoryRun limited = RunGsi(gsi, {.spread_limited = true, .max_spread_cc = 3.5});
+  EXPECT_EQ(limited.points, "");
+  EXPECT_EQ(limited.report, kTwoFacesSpread);
+  EXPECT_EQ(limited.errors,
+            "polar-station: f.gsi:4: reference A: spread 4.0 cc over the limit 3.5 cc\n"
+            "polar-station: f.gsi:3: station S1 not oriented: a reference refused; 1 point skipped\n");
+  EXPECT_EQ(limited.status, 1);
+}
+
+// A station by its code block, its coordinates and the references' from a list of any kind, ids
+// zero-padded or not: the station file's run every time.
+TEST(GsiRun, CodeBlockStationsTakeTheirCoordinatesFromTheKnownLists) {
+  const NamedInput station[] = {
+      {"s.txt", "station S1 3048 1524\nref A 3352.8 1524 399.9998\nref B 3048 1828.8 100\npoint P1 50 30.48\n"}};
+  const MemoryRun expected = RunInMemory({}, station);
+  const std::string gsi = "410001+00000002 42....+000000S1 \n" + std::string(kTwoFaces.substr(0, 163));
+  const std::string_view lists[] = {
+      "# known points\n000000A 3352.8 1524\nB 3048 1828.8 # set out\n00S1 3048 1524\n",
+      "\r\nid,X,Y\r\n\"A\",3352.8,1524\r\n\r\nB, 3048 ,1828.8\r\nS1,3048,1524\r\n\"q\"\"t,\",1,2\r\n",
+      "110001+0000000A 81..10+01524000 82..10+03352800\r110002+0000000B 81..10+01828800 82..10+03048000\r"
+      "*110003+00000000000000S1 84..10+0000000001524000 85..10+0000000003048000\r",
+  };
+  for (const std::string_view list : lists) {
+    const MemoryRun run = RunGsi(gsi, {}, list);
+    EXPECT_EQ(run.points, expected.points) << list;
+    EXPECT_EQ(run.report, expected.report) << list;
+    EXPECT_EQ(run.errors, "") << list;
+  }
+}
+
+TEST(GsiRun, OrientedInTheFieldTheReferencesAreOnlyChecked) {
+  const Options oriented{.oriented = true};
+  const MemoryRun run =
+      RunGsi(std::string(kCoordinates) + std::string(kStationBlock) + std::string(kTwoFaces), oriented);
+  EXPECT_EQ(run.points, "P1                 3069.553       1545.553\n");
+  EXPECT_EQ(run.report,
+            "station S1: 2 references, oriented in the field\n"
+            "  ref                  distance       azimuth   orientation   residual   deviation\n"
+            "  A                     304.800      400.0000        0.0000     0.0 cc      0.0 mm\n"
+            "  B                     304.800      100.0000        0.0000     0.0 cc      0.0 mm\n"
+            "  orientation 0 given, 2 references, largest residual 0.0 cc\n" +
+                std::string(kTwoFacesSpread));
+  const MemoryRun alone = RunGsi(std::string(kStationBlock) + std::string(kTwoFaces.substr(98, 130)), oriented);
+  EXPECT_EQ(alone.points, "P1                 3069.553       1545.553\n");
+  EXPECT_EQ(alone.report,
+            "station S1: 0 references, oriented in the field\n"
+            "  orientation 0 given, no reference to check\n"
+            "station S1: 1 id sighted more than once\n"
+            "  id                   sights     spread    distance spread\n"
+            "  P1                      2        2.0 cc             2.0 mm\n");
+  EXPECT_EQ(alone.errors, "");
+}
+
+// Each fault named with its input, its line and its word; a refused station takes its sights with
+// it (its references unnamed, as in the station format), a refused reference its station, a refused
+// point only itself. The coordinate blocks take the first two lines.
+// it, a refused reference its station, a refused point only itself.
+TEST(GsiRun, FaultsAreNamedByLineAndWordAndRefuseWhatTheyMust) {
+  struct Case {
+    std::string gsi;
+    std::string errors;
+  };
+  const std::string station(kStationBlock);
+  const std::string a_and_b(kTwoFaces.substr(0, 98));
+  const std::vector<Case> cases = {
+      {station + "110004+0000000A 21.109+00000000\n" + a_and_b,
+       "polar-station: f.gsi:4: word 21: units digit '9' is not one of the angles' 2, 3, 4, 5\n"
+       "polar-station: f.gsi:3: station S1 not oriented: a reference refused; 0 points skipped\n"},
+      {station + a_and_b + "110006+000000P1 21.102+0500000 31..00+00001000\n110007+000000P2 21.102+05000000\n",
+       "polar-station: f.gsi:6: word #2: not a word of 8 data characters\n"
+       "polar-station: f.gsi:7: point P2 without a distance (word 31 or 32)\n"},
+      {station + a_and_b + "110006+000000P1 21.102+05000000 31..00+00001000\n",
+       "polar-station: f.gsi:6: word 31: a slope distance without its zenith angle (word 22)\n"},
+      {station + a_and_b + "110006+000000P1 21.102+05000000 32..02+00001000\n",
+       "polar-station: f.gsi:6: word 32: units digit '2' is not one of the lengths' 0, 1, 6, 7, 8, .\n"},
+      {station + a_and_b + "110006+000000P1 21.102+05000000 21.102+05000000 32..00+00001000\n",
+       "polar-station: f.gsi:6: word 21 twice\n"},
+      {station + a_and_b + "21.102+05000000 32..00+00001000\n",
+       "polar-station: f.gsi:6: observation without its point id (word 11)\n"},
+      {"110006+000000P1 21.102+05000000 32..00+00001000\n" + station + a_and_b,
+       "polar-station: f.gsi:3: observation before any station\n"},
+      {"410001+00000021 42....+000000S9\n" + a_and_b,
+       "polar-station: f.gsi:3: station S9 without coordinates (word 42)\n"
+       "polar-station: f.gsi:3: station S9 not oriented: its record refused; 0 points skipped\n"},
+      {"110003+000000S1 84..10+01524000 85..19+03048000\n" + a_and_b,
+       "polar-station: f.gsi:3: word 85: units digit '9' is not one of the lengths' 0, 1, 6, 7, 8, .\n"
+       "polar-station: f.gsi:3: station S1 not oriented: its record refused; 0 points skipped\n"},
+      {"84..10+01524000 85..10+03048000\n" + a_and_b,
+       "polar-station: f.gsi:3: station without its id (word 11 or 16)\n"
+       "polar-station: f.gsi:3: station at line 3 not oriented: its record refused; 0 points skipped\n"},
+      {station + "410002+0000000X 71....+0000NOTE 72....+000\n" + a_and_b + "*" + std::string(5000, '1') + "\n",
+       "polar-station: f.gsi:4: word #3: not a word of 8 data characters\n"
+       "polar-station: f.gsi:7: block longer than 4096 bytes\n"},
+  };
+  for (const Case& c : cases) {
+    const MemoryRun run = RunGsi(std::string(kCoordinates) + c.gsi);
+    EXPECT_EQ(run.errors, c.errors) << c.gsi;
+    EXPECT_EQ(run.status, 1) << c.gsi;
+  }
+}
+
+// A known list refuses a faulty line with the station format's messages, and the run goes on.
+TEST(GsiRun, KnownListsRefuseTheirFaultyLines) {
+  struct Case {
+    std::string_view list, errors;
+  };
+  const Case cases[] = {
+      {"A 1\n", "polar-station: k.txt:1: missing field Y\n"},
+      {"A 1 2 3 # three\n", "polar-station: k.txt:1: extra field '3'\n"},
+      {"\nA 1e999 2\n", "polar-station: k.txt:2: X: beyond the range of a double\n"},
+      {"A x 2\n", "polar-station: k.txt:1: X: not a number (unexpected byte at 1)\n"},
+      {"id,X,Y\n\"A,1,2\n", "polar-station: k.txt:2: id: no closing quote\n"},
+      {"id,X,Y\n\"A\"b,1,2\n", "polar-station: k.txt:2: id: 'b' after its closing quote\n"},
+      {"id,X,Y\nA,1,2,3\n", "polar-station: k.txt:2: extra field '3'\n"},
+      {"id,X,Y\nA,1,+\n", "polar-station: k.txt:2: Y: not a number (no digit after the sign)\n"},
+      {"110001+0000000A 81..19+00000001 82..10+00000001\n",
+       "polar-station: k.txt:1: word 81: units digit '9' is not one of the lengths' 0, 1, 6, 7, 8, .\n"},
+  };
+  for (const Case& c : cases) {
+    const MemoryRun run = RunGsi("", {}, c.list);
+    EXPECT_EQ(run.errors, c.errors) << c.list;
+    EXPECT_EQ(run.status, 1) << c.list;
+  }
+}
+
+// What the reader hands out, as text: a line a record or refusal.
+class Recorder final : public RecordHandler {
+ public:
+  void OnRecord(const Record& r) override {
+    text += std::to_string(r.line) + " " + std::to_string(static_cast<int>(r.kind)) + " " + std::string(r.id) + " " +
+            std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.direction) + " " +
+            std::to_string(r.distance) + " " + std::to_string(r.sights) + "\n";
+  }
+  void OnRefused(const RefusedLine& r) override {
+    text += std::to_string(r.line) + " refused " + std::string(r.reason) + "\n";
+  }
+  std::string text;
+};
+
+// Fed a byte at a time, a CR LF cut between two pieces and a block longer than the limit included,
+// the reader hands out what it hands out for the whole input at once.
+TEST(GsiReader, PiecesOfAnySizeReadAsTheWhole) {
+  SetFloatEnvironment();
+  const std::string input = std::string(kCoordinates) + "\r\n" + std::string(kStationBlock) + "\r" +
+                            std::string(kTwoFaces) + std::string(5000, '1') + "\r\n\r" + "110010+000000P2 21.102+0";
+  Recorder whole;
+  KnownPoints whole_known;
+  GsiReader reader(whole, whole_known, true);
+  reader.Feed(input);
+  reader.Finish();
+  EXPECT_EQ(whole.text.substr(whole.text.find("12 refused")),
+            "12 refused block longer than 4096 bytes\n"
+            "14 refused word #2: not a word of 8 data characters\n"
+            "6 1 A 3352.800000 1524.000000 400.000000 0.000000 2\n"
+            "7 1 B 3048.000000 1828.800000 100.000000 0.000000 2\n"
+            "8 2 P1 0.000000 0.000000 50.000100 30.481000 2\n");
+  Recorder pieces;
+  KnownPoints pieces_known;
+  GsiReader piecewise(pieces, pieces_known, true);
+  for (const char c : input) piecewise.Feed(std::string_view(&c, 1));
+  piecewise.Finish();
+  EXPECT_EQ(pieces.text, whole.text);
+}
+
+}  // namespace
+}  // namespace polar::station
