@@ -277,6 +277,35 @@ test("a station file gives polar-station's points, report, messages and CSV", as
   assert.equal(await count("station"), 3);
 });
 
+// A GSI-8 field file: the references' coordinates, the station, the sights; 101 sighted in both
+// faces.
+const kGsiFile = [
+  "110001+0000000A 81..10+01100000 82..10+01100000 ",
+  "110002+0000000B 81..10+01100000 82..10+00900000 ",
+  "110003+000000S1 84..10+01000000 85..10+01000000 ",
+  "110004+0000000A 21.102+00000000 22.102+10000000 ",
+  "110005+0000000B 21.102+10000000 22.102+10000000 ",
+  "110006+00000101 21.102+05000000 22.102+10000000 31..00+00100000 ",
+  "110007+00000101 21.102+25000020 22.102+30000000 31..00+00100002 ",
+  "",
+].join("\r\n");
+
+test("a GSI field file gives polar-station's points and report", async () => {
+  const dir = mkdtempSync(path.join(tmpdir(), "polar-page-"));
+  writeFileSync(path.join(dir, "s1.gsi"), kGsiFile);
+  const native = runNative("polar-station", ["--format", "csv", "--report", "report.txt", "s1.gsi"], "", dir);
+  assert.equal(native.status, 0, native.err);
+  await page.click("#tab-station");
+  await page.setInputFiles("#station-file", path.join(dir, "s1.gsi"));
+  await page.fill("#max-residual", "");
+  await page.click("#compute-station");
+  const rows = await page.$$eval("#points-table tbody tr", (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+  assert.deepEqual(rows, csvRows(native.out.toString("latin1")).slice(1));
+  assert.equal(rows.length, 1);
+  assert.equal(await page.textContent("#report"), readFileSync(path.join(dir, "report.txt"), "latin1"));
+  assert.deepEqual(await page.$$eval("#messages li", (items) => items.length), 0);
+});
+
 test("a bad option value shows polar-station's message and marks its field", async () => {
   await page.click("#tab-station");
   await page.fill("#station-text", "station S1 1000 1000\nref A 1100 1100 0\npoint 1 50 100\n");
