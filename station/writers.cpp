@@ -13,6 +13,13 @@ constexpr std::size_t kIdColumn = 12;
 // of its name in the header line.
 constexpr std::size_t kReferenceColumn = 19;
 
+// A number right-aligned in a column of `width` bytes, one blank before it at least: a value wider
+// than its column (a residual of a badly wrong direction, say) must not run into the one before.
+void WriteColumn(TextSink& out, double value, int width, int decimals) {
+  out.Write(" ");
+  WriteFixed(out, value, width - 1, decimals);
+}
+
 // The id, then blanks up to `column` bytes, one blank at least.
 void WritePadded(TextSink& out, std::string_view id, std::size_t column) {
   out.Write(id);
@@ -81,12 +88,13 @@ void WriteReportBlock(TextSink& out, std::string_view station, Orientation how, 
   for (const ReportedReference& ref : refs) {
     out.Write("  ");
     WritePadded(out, ref.id, kReferenceColumn);
+    // The id keeps a blank after it already.
     WriteFixed(out, ref.sight->distance, 10, 3);
-    WriteFixed(out, ref.sight->azimuth, 14, 4);
-    WriteFixed(out, ref.sight->orientation, 14, 4);
-    WriteFixed(out, ref.residual.cc, 8, 1);
+    WriteColumn(out, ref.sight->azimuth, 14, 4);
+    WriteColumn(out, ref.sight->orientation, 14, 4);
+    WriteColumn(out, ref.residual.cc, 8, 1);
     out.Write(" cc");
-    WriteFixed(out, ref.residual.linear_mm, 9, 1);
+    WriteColumn(out, ref.residual.linear_mm, 9, 1);
     out.Write(" mm\n");
   }
   if (how == Orientation::kInTheField) {

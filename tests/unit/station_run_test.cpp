@@ -59,6 +59,19 @@ TEST(StationRun, TextFormatPointsInAlignedColumnsAndTheReportBlock) {
             "", 0);
 }
 
+// Numbers wider than their columns keep a blank between them: a direction of minus a million
+// grads gives an orientation wider than its column (the mean takes it 2,500 turns back, 50), and
+// the two references 90 grads apart residuals of hundreds of thousands of cc.
+TEST(StationRun, ReportNumbersWiderThanTheirColumnsStayApart) {
+  ExpectRun(RunOne("station S2 0 0\nref A -800 -400 0\nref D 500 500 -1000000\n"), "",
+            "station S2: 2 references, plain mean\n"
+            "  ref                  distance       azimuth   orientation   residual   deviation\n"
+            "  A                     894.427      229.5167      229.5167 897583.6 cc 1261071.7 mm\n"
+            "  D                     707.107       50.0000  1000050.0000 -897583.6 cc -996964.7 mm\n"
+            "  mean 139.7584, 2 references, largest residual 897583.6 cc\n",
+            "", 0);
+}
+
 TEST(StationRun, CsvFormatHasItsHeaderAlwaysAndQuotesFieldsWithQuoteOrComma) {
   const Options csv{.format = Format::kCsv};
   ExpectRun(RunOne("", csv), "station,id,X,Y\r\n", "", "", 0);
