@@ -60,14 +60,14 @@ void AddToDrawing(std::string_view kind, std::string_view id, double x, double y
   parts[kDrawing] += line.Text();
 }
 
-// The number of the value (1 to 10) whose prompt line the dialog wrote last, 0 for none. A run
-// that fails stops at that value: value entry at the value it reads, a computation at the last
-// value read before it.
+// The number of the value (1 to 10) whose prompt the dialog wrote last, 0 for none: the prompts in
+// their order, each found after the one before. A run that fails stops at that value: value entry
+// at the value it reads, a computation at the last value read before it.
 int LastPromptedValue(std::string_view out) {
   int last = 0;
   std::size_t from = 0;
   for (const std::string_view prompt : kValuePrompts) {
-    const std::size_t at = out.find(std::string(prompt) + "\r\n", from);
+    const std::size_t at = out.find(prompt, from);
     if (at == std::string_view::npos) break;
     from = at + prompt.size();
     ++last;

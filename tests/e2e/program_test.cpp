@@ -276,6 +276,10 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
 
 class FailingRun : public ::testing::TestWithParam<FailureCase> {};
 
+// Why a case without one of the standard descriptors has no meaning under node.
+constexpr const char* kNodeOpensClosedStreams =
+    "node opens /dev/null on a standard descriptor that it finds closed, before the program starts";
+
 // What differs on another platform, by case: the message of that platform's own error number for
 // the failure, or why the case has no meaning there.
 struct ElsewhereInstead {

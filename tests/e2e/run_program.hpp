@@ -90,10 +90,6 @@ Platform ForeignPlatform();
 bool OnWindows();
 bool OnNode();
 
-// Why a case without one of the standard descriptors has no meaning under node.
-inline constexpr const char* kNodeOpensClosedStreams =
-    "node opens /dev/null on a standard descriptor that it finds closed, before the program starts";
-
 // The program's file name as its failure report names it.
 std::string ModuleName();
 
