@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dialog/devices.hpp"
+#include "devices/devices.hpp"
 #include "numtext/text_sink.hpp"
 #include "rtl/errors.hpp"
 

@@ -2,7 +2,7 @@
 #include <csignal>
 
 #include "dialog/console.hpp"
-#include "dialog/devices.hpp"
+#include "devices/devices.hpp"
 #include "dialog/program.hpp"
 
 int main(int /*argc*/, char** argv) {

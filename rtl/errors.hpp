@@ -107,9 +107,4 @@ class EOverflow : public EMathError {
   [[nodiscard]] std::string_view ClassName() const override { return "EOverflow"; }
 };
 
-// The offset of a code address into the loaded program image, as the failure report shows it.
-// Where the image starts is the platform's knowledge: each platform's device layer defines this
-// (dialog/devices.cpp, dialog/devices_windows.cpp).
-std::uint32_t ImageOffset(const void* address);
-
 }  // namespace polar

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "devices/devices.hpp"
 #include "rtl/errors.hpp"
 
 namespace polar {

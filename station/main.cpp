@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dialog/devices.hpp"
+#include "devices/devices.hpp"
 #include "station/run.hpp"
 
 int main(int argc, char** argv) {

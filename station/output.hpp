@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "dialog/devices.hpp"
+#include "devices/devices.hpp"
 #include "numtext/text_sink.hpp"
 #include "rtl/errors.hpp"
 

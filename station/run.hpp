@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "dialog/devices.hpp"
+#include "devices/devices.hpp"
 #include "station/station.hpp"
 
 namespace polar::station {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "dialog/console.hpp"
-#include "dialog/devices.hpp"
+#include "devices/devices.hpp"
 #include "dialog/program.hpp"
 #include "dialog/run_dialog.hpp"
 #include "numtext/double_to_text.hpp"

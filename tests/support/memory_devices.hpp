@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "dialog/console.hpp"
-#include "dialog/devices.hpp"
+#include "devices/devices.hpp"
 #include "rtl/errors.hpp"
 
 namespace polar::testing {

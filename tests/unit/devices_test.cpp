@@ -1,7 +1,7 @@
 // The standard-handle devices on pipes that are not ready, in blocking and in non-blocking mode,
 // with a signal interrupting the calls all the while: they wait and go on, and only the end of
 // input comes back.
-#include "dialog/devices.hpp"
+#include "devices/devices.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

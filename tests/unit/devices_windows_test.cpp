@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "dialog/devices.hpp"
+#include "devices/devices.hpp"
 
 namespace polar {
 namespace {

@@ -5,8 +5,7 @@
 
 #include <cstdint>
 
-#include "dialog/devices.hpp"
-#include "rtl/errors.hpp"
+#include "devices/devices.hpp"
 
 // The linker's symbol for the image base, where the loaded executable's headers begin.
 extern "C" const char __ImageBase;  // NOLINT(bugprone-reserved-identifier)

@@ -7,9 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dialog/devices.hpp"
-#include "dialog/platform.hpp"
-#include "rtl/errors.hpp"
+#include "devices/devices.hpp"
+#include "devices/platform.hpp"
 
 // What node's file system knows of one of its standard descriptors, which emscripten's file layer
 // cannot stat (it stats them by an empty path): whether it is a character device. False outside

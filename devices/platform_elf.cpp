@@ -9,9 +9,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dialog/devices.hpp"
-#include "dialog/platform.hpp"
-#include "rtl/errors.hpp"
+#include "devices/devices.hpp"
+#include "devices/platform.hpp"
 
 // The linker's symbol for the first byte of the loaded executable image.
 extern "C" const char __executable_start;  // NOLINT(bugprone-reserved-identifier)

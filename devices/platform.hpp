@@ -1,6 +1,6 @@
 // What the POSIX devices ask of the platform under them, beside what devices.hpp declares for the
-// program (ModuleName, ImageOffset): one file per platform, dialog/platform_elf.cpp for a native
-// program, dialog/platform_wasm.cpp for WebAssembly under node.
+// program (ModuleName, ImageOffset): one file per platform, devices/platform_elf.cpp for a native
+// program, devices/platform_wasm.cpp for WebAssembly under node.
 #pragma once
 
 #include <cstdint>

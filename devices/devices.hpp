@@ -1,7 +1,6 @@
-// The byte devices behind the console: the process's standard handles, files opened by name, or
-// memory for a run in memory (the page's, polar-station's RunInMemory); and
-// what the program knows of its platform: its file name here, where its image starts (ImageOffset,
-// declared with the errors it places).
+// The floor below everything: the byte devices (the process's standard handles, files opened by
+// name, or memory for a run in memory: the page's, polar-station's RunInMemory) and what the
+// programs know of their platform (the running program's file name, where its image starts).
 #pragma once
 
 #include <cstddef>
@@ -121,5 +120,10 @@ class AppendingSink final : public ByteSink {
 // The running program's file name without its directory, as the system gives it; `argv0` where it
 // gives none.
 std::string_view ModuleName(const char* argv0);
+
+// The offset of a code address into the loaded program image, as the failure report shows it (the
+// run-time layer's errors carry it as their place). Where the image starts is the platform's
+// knowledge: each platform file defines this.
+std::uint32_t ImageOffset(const void* address);
 
 }  // namespace polar

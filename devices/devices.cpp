@@ -1,4 +1,4 @@
-#include "dialog/devices.hpp"
+#include "devices/devices.hpp"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "dialog/platform.hpp"
+#include "devices/platform.hpp"
 
 namespace polar {
 
