@@ -49,9 +49,12 @@ struct MemoryRun {
   int status = 0;
 };
 
+class StationObserver;
+
 // Runs the records of `inputs`, in order, exactly as polar-station runs them from files, with the
-// coordinate lists `known` read first as --known reads them.
+// coordinate lists `known` read first as --known reads them. `observer`, when given, is told the
+// run's events (station/events.hpp) as the text output is, each just after it.
 MemoryRun RunInMemory(const Options& options, std::span<const NamedInput> inputs,
-                      std::span<const NamedInput> known = {});
+                      std::span<const NamedInput> known = {}, StationObserver* observer = nullptr);
 
 }  // namespace polar::station

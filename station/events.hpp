@@ -1,0 +1,112 @@
+// What a station run tells its observers, in input order: each station as it starts, its
+// orientation, its points, its spreads and its end; every refused line, station or input. The run
+// writes no text and knows no stream: the text output (station/text_output.hpp) is one observer,
+// the page's results another. Views and spans are valid during the call only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "rtl/errors.hpp"
+#include "survey/station.hpp"
+
+namespace polar::station {
+
+// A station's record taken: its id, its place and its coordinates. A station whose own record is
+// refused has none, and only its end is told (StationRefused, cause kRecordRefused).
+struct StationStarted {
+  std::string_view id;
+  std::string_view file;
+  std::size_t line = 0;
+  double X = 0;
+  double Y = 0;
+};
+
+// A reference taken by a station, in the order given: its sight, and its residual once the station
+// is oriented (zero before).
+struct TakenReference {
+  std::string_view id;
+  const ReferenceSight* sight;
+  Residual residual;
+};
+
+// How a station was oriented: the plain mean of its references' constants, their mean weighted by
+// the distances, or in the field (the constant 0, the references a check).
+enum class Orientation : std::uint8_t { kPlainMean, kWeightedMean, kInTheField };
+
+// A station oriented, at its first point or its end: what the report block shows. The residual
+// limit may still refuse it (StationRefused follows at its end).
+struct StationOriented {
+  std::string_view id;
+  Orientation how = Orientation::kPlainMean;
+  double mean = 0;
+  std::span<const TakenReference> references;
+};
+
+// A new point, computed from the station before it.
+struct PointComputed {
+  std::string_view station;
+  std::string_view id;
+  std::size_t line = 0;
+  double X = 0;
+  double Y = 0;
+};
+
+// An id of a GSI setup sighted more than once: how often, and the spreads of its directions (cc)
+// and of its measured distances (mm), in the order of its records.
+struct RepeatedSight {
+  std::string id;
+  std::size_t sights;
+  double direction_spread;
+  double distance_spread;
+};
+
+// Why a station was not oriented.
+enum class StationCause : std::uint8_t {
+  kRecordRefused,     // its own record was refused
+  kReferenceRefused,  // one of its references was
+  kNoReference,       // none was given, and the directions are not azimuths
+  kResidualOverLimit, // `reference`'s residual exceeds --max-residual
+};
+
+// A station refused, at its end: its points were skipped.
+struct StationRefused {
+  std::string_view id;  // "at line N" for a record refused before its id was read
+  std::string_view file;
+  std::size_t line = 0;
+  StationCause cause = StationCause::kRecordRefused;
+  std::size_t skipped = 0;  // its points
+  std::span<const TakenReference> references;
+  std::string_view reference;  // for kResidualOverLimit: the one over the limit,
+  double residual_cc = 0;      // its residual
+  double limit_cc = 0;         // and the limit
+};
+
+// A line of an input refused, with why, as the message names it ("X: beyond the range of a double").
+struct LineRefused {
+  std::string_view file;
+  std::size_t line = 0;
+  std::string_view reason;
+};
+
+class StationObserver {
+ public:
+  virtual ~StationObserver() = default;
+  virtual void OnStationStarted(const StationStarted& station) = 0;
+  virtual void OnStationOriented(const StationOriented& station) = 0;
+  virtual void OnPointComputed(const PointComputed& point) = 0;
+  // At the station's end, before its refusal if any: its ids sighted more than once, never empty.
+  virtual void OnRepeatedSights(std::string_view station, std::span<const RepeatedSight> repeated) = 0;
+  virtual void OnStationRefused(const StationRefused& station) = 0;
+  virtual void OnLineRefused(const LineRefused& line) = 0;
+  // An input that cannot be opened, or whose read failed (what was read of it before counts).
+  virtual void OnInputFailed(std::string_view name, IoResult result) = 0;
+  // The run has taken one line of an input (a record, a block or a refused line), and at its end:
+  // where an observer that writes checks its devices.
+  virtual void OnLineTaken() {}
+};
+
+}  // namespace polar::station
