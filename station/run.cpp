@@ -482,7 +482,8 @@ class MemoryInputs final : public Inputs {
 
 }  // namespace
 
-MemoryRun RunInMemory(const Options& options, std::span<const NamedInput> inputs, std::span<const NamedInput> known) {
+MemoryRun RunInMemory(const Options& options, std::span<const NamedInput> inputs, std::span<const NamedInput> known,
+                      StationObserver* /*observer*/) {
   SetFloatEnvironment();
   MemoryRun run;
   AppendingSink points(run.points);
