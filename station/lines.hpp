@@ -8,6 +8,10 @@
 
 namespace polar::station {
 
+// The longest line a reader holds whole, in bytes: a GSI block, a line of a known list. A line
+// beyond it is refused.
+inline constexpr std::size_t kMaxLineBytes = 4096;
+
 // A line ends at LF, at CR LF or at a lone CR; so CR CR is two lines. Each line goes to
 // on_line(text, number, whole), its number counted from 1; `whole` is false for a line longer than
 // the splitter's limit, of which only the first bytes are handed out.
