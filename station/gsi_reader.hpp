@@ -61,7 +61,7 @@ class GsiReader {
   RecordHandler& handler_;
   KnownPoints& known_;
   bool observations_;
-  LineSplitter lines_{kMaxLineBytes};
+  LineSplitter lines_{LineEnds::kAny};
   bool in_setup_ = false;
   std::vector<Target> targets_;
   std::unordered_map<std::string, std::size_t> target_index_;

@@ -43,7 +43,7 @@ class KnownListReader {
   KnownPoints& known_;
   bool csv_;
   bool header_read_ = false;
-  LineSplitter lines_{kMaxLineBytes};
+  LineSplitter lines_{LineEnds::kAny};
 };
 
 }  // namespace polar::station
