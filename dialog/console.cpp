@@ -1,42 +1,12 @@
 #include "dialog/console.hpp"
 
-#include <algorithm>
 #include <cstring>
 
 #include "rtl/errors.hpp"
 
 namespace polar {
 
-Console::Console(ByteSource& in, ByteSink& out, ByteSink& err)
-    : in_(in), out_(out), err_(err), terminal_(out.IsTerminal()) {}
-
-void Console::Write(std::string_view text) {
-  while (!text.empty()) {
-    if (held_ == kOutCapacity) Flush();
-    const std::size_t count = std::min(text.size(), kOutCapacity - held_);
-    std::memcpy(out_buffer_ + held_, text.data(), count);
-    held_ += count;
-    text.remove_prefix(count);
-  }
-}
-
-void Console::WriteRepeated(char c, std::size_t count) {
-  while (count > 0) {
-    if (held_ == kOutCapacity) Flush();
-    const std::size_t piece = std::min(count, kOutCapacity - held_);
-    std::memset(out_buffer_ + held_, c, piece);
-    held_ += piece;
-    count -= piece;
-  }
-}
-
-void Console::Flush() {
-  if (held_ == 0) return;
-  const int error = out_.Write(out_buffer_, held_);
-  // What failed to go out is lost; the failure is reported at the next check.
-  held_ = 0;
-  if (error != 0) SetPending(IoResult::OfOsError(error));
-}
+Console::Console(ByteSource& in, ByteSink& out, ByteSink& err) : in_(in), out_(out, out_buffer_), err_(err) {}
 
 bool Console::Fill() {
   const long count = in_.Read(in_buffer_, kInCapacity);
@@ -68,19 +38,11 @@ void Console::WriteError(std::string_view text) {
   static_cast<void>(err_.Write(text.data(), text.size()));
 }
 
-void Console::SetPending(IoResult result) {
-  if (!pending_.Failed()) pending_ = result;
-}
-
 void Console::RaisePending(std::uint32_t place) {
-  if (!pending_.Failed()) return;
-  const IoResult result = pending_;
+  const IoResult result = Pending();
+  if (!result.Failed()) return;
   DropPending();
   throw EInOutError(result, place);
-}
-
-void Console::DropPending() {
-  pending_ = IoResult();
 }
 
 void RaisePendingHere(Console& console) {

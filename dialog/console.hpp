@@ -1,6 +1,6 @@
-// The console text files: standard output held in a buffer, standard input read in blocks with one
-// byte of look-ahead (or a view of the buffered block), standard error written directly, and the
-// pending I/O result code.
+// The console text files: standard output held in a buffer (numtext/buffered_output.hpp), standard
+// input read in blocks with one byte of look-ahead (or a view of the buffered block), standard
+// error written directly, and the pending I/O result code of them all.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "devices/devices.hpp"
+#include "numtext/buffered_output.hpp"
 #include "numtext/text_sink.hpp"
 #include "rtl/errors.hpp"
 
@@ -24,20 +25,12 @@ class Console final : public TextSink {
   ~Console() override = default;
 
   // Standard output. A failed write leaves its code pending; nothing here raises.
-  void Write(std::string_view text) override;
-  void WriteRepeated(char c, std::size_t count) override;
+  void Write(std::string_view text) override { out_.Write(text); }
+  void WriteRepeated(char c, std::size_t count) override { out_.WriteRepeated(c, count); }
   // The line end, CR LF. On a terminal the line is passed on at once.
-  void WriteLineEnd() {
-    if (kOutCapacity - held_ >= 2) {
-      out_buffer_[held_++] = '\r';
-      out_buffer_[held_++] = '\n';
-    } else {
-      Write("\r\n");
-    }
-    if (terminal_) Flush();
-  }
+  void WriteLineEnd() { out_.EndLine("\r\n"); }
   // Passes everything held to the device.
-  void Flush();
+  void Flush() { out_.Flush(); }
 
   // Standard input: the next byte (0 to 255) without taking it, or kEnd. A 0x1A byte is the end
   // of input and is never taken; once reached, the end lasts. A failed read leaves its code
@@ -61,12 +54,12 @@ class Console final : public TextSink {
   void WriteError(std::string_view text);
 
   // The pending I/O result, success for none. The first failure is the one kept.
-  [[nodiscard]] IoResult Pending() const { return pending_; }
-  void SetPending(IoResult result);
+  [[nodiscard]] IoResult Pending() const { return out_.Pending(); }
+  void SetPending(IoResult result) { out_.SetPending(result); }
   // Clears the pending failure and raises it as EInOutError, placed at `place`; nothing if none.
   void RaisePending(std::uint32_t place);
   // Clears the pending failure without raising it.
-  void DropPending();
+  void DropPending() { out_.DropPending(); }
 
  private:
   static constexpr std::size_t kOutCapacity = 4096;
@@ -77,13 +70,9 @@ class Console final : public TextSink {
   int PeekSlow();
 
   ByteSource& in_;
-  ByteSink& out_;
-  ByteSink& err_;
-  bool terminal_;
-  IoResult pending_;
-
   char out_buffer_[kOutCapacity];
-  std::size_t held_ = 0;
+  BufferedOutput out_;  // its pending result is the console's, of input and output alike
+  ByteSink& err_;
 
   unsigned char in_buffer_[kInCapacity];
   std::size_t next_ = 0;

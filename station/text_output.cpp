@@ -33,11 +33,11 @@ std::string CauseText(const StationRefused& station) {
 
 TextOutput::TextOutput(const Options& options, const Outputs& outputs)
     : format_(options.format),
-      points_(outputs.points),
-      errors_(outputs.errors),
-      report_file_(outputs.report != nullptr ? std::optional<OutputStream>(std::in_place, *outputs.report)
-                                             : std::nullopt),
-      report_(report_file_ ? *report_file_ : errors_),
+      buffers_(std::make_unique_for_overwrite<char[]>(3 * kCapacity)),
+      points_(outputs.points, {buffers_.get(), kCapacity}),
+      errors_(outputs.errors, {buffers_.get() + kCapacity, kCapacity}),
+      report_(outputs.report != nullptr ? report_file_.emplace(*outputs.report, std::span(buffers_.get() + 2 * kCapacity, kCapacity))
+                                        : errors_),
       report_name_(outputs.report_name) {
   if (format_ == Format::kCsv) points_.Write(kCsvHeader);
 }
@@ -53,7 +53,7 @@ void TextOutput::OnPointComputed(const PointComputed& point) {
     points_.EndLine("\r\n");
   } else {
     WritePointText(points_, point.id, point.X, point.Y);
-    points_.EndLine();
+    points_.EndLine("\n");
   }
 }
 
@@ -100,7 +100,7 @@ void TextOutput::Check() {
 
 void TextOutput::WriteMessage(std::string_view message) {
   errors_.Write(message);
-  errors_.EndLine();
+  errors_.EndLine("\n");
 }
 
 }  // namespace polar::station

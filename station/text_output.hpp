@@ -3,14 +3,15 @@
 // as the run goes. One observer of the run.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
 
 #include "devices/devices.hpp"
+#include "numtext/buffered_output.hpp"
 #include "rtl/errors.hpp"
 #include "station/events.hpp"
-#include "station/output.hpp"
 #include "station/station.hpp"
 
 namespace polar::station {
@@ -53,11 +54,15 @@ class TextOutput final : public StationObserver {
   void Check();
   void WriteMessage(std::string_view message);
 
+  // Each stream holds this much: the points and the report go out in large blocks.
+  static constexpr std::size_t kCapacity = std::size_t{64} << 10U;
+
   Format format_;
-  OutputStream points_;
-  OutputStream errors_;
-  std::optional<OutputStream> report_file_;
-  OutputStream& report_;
+  std::unique_ptr<char[]> buffers_;  // the three streams' buffers, one after the other
+  BufferedOutput points_;
+  BufferedOutput errors_;
+  std::optional<BufferedOutput> report_file_;
+  BufferedOutput& report_;
   std::string_view report_name_;
 };
 
