@@ -5,6 +5,14 @@
 # build/aarch64/ makes polar_<version>_arm64.deb.
 find_program(POLAR_GZIP gzip REQUIRED)
 
+# A Debian package has no licence field: its copyright file names the licence, by Debian's name for
+# it (MIT is Expat there), and holds its text.
+set(debian_licence_MIT Expat)
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/copyright licences REGEX "^License:")
+if(NOT licences STREQUAL "License: ${debian_licence_${POLAR_LICENSE}}")
+  message(FATAL_ERROR "packaging/copyright says '${licences}', not Debian's name for the ${POLAR_LICENSE} licence")
+endif()
+
 # Compresses FILE into debian/ of the build tree as NAME.gz, and sets OUT to that file.
 function(polar_gzip file name out)
   set(output ${CMAKE_BINARY_DIR}/debian/${name}.gz)

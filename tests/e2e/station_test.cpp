@@ -2,6 +2,7 @@
 // a file, output that cannot be written, and the command line's own answers; each run's standard
 // output, standard error and status compared whole.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -31,8 +32,11 @@ const std::string kReport =
 // by the same name; removed with the object.
 class TempFile {
  public:
-  TempFile(const std::string& tag, const std::string& bytes)
-      : name_("station-e2e-" + tag + "-" + std::to_string(::getpid()) + ".txt") {
+  // A name only: the file is not there until a run makes it.
+  explicit TempFile(const std::string& tag) : name_("station-e2e-" + tag + "-" + std::to_string(::getpid()) + ".txt") {
+    std::remove(name_.c_str());
+  }
+  TempFile(const std::string& tag, const std::string& bytes) : TempFile(tag) {
     std::ofstream(name_, std::ios::binary) << bytes;
   }
   TempFile(const TempFile&) = delete;
@@ -104,10 +108,46 @@ TEST(StationProgram, ReadsAGsiFileByItsContentOrAsToldWithItsKnownLists) {
 
 TEST(StationProgram, TheReportGoesToTheFileNamed) {
   SkipWithoutTheProgram();
-  const TempFile report("report", "to be replaced");
-  ExpectRun(RunStation({"--report", report.Name()}, kStation + "point\n"), kPoint,
-            "polar-station: -:5: point: missing field id\n", 1);
-  EXPECT_EQ(report.Bytes(), kReport);
+  // A file that was there holds the report alone afterwards, however much longer it was.
+  for (const std::string& before : {std::string("to be replaced"), std::string(1000, '#') + "\n"}) {
+    const TempFile report("report", before);
+    ExpectRun(RunStation({"--report", report.Name()}, kStation + "point\n"), kPoint,
+              "polar-station: -:5: point: missing field id\n", 1);
+    EXPECT_EQ(report.Bytes(), kReport) << before.size() << " bytes before";
+  }
+}
+
+// The umask of this process, and so of the runs it starts, for the object's life.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : saved_(::umask(mask)) {}
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+  ~Umask() { ::umask(saved_); }
+
+ private:
+  mode_t saved_;
+};
+
+TEST(StationProgram, ANewReportFileTakesItsModeFromTheUmask) {
+  SkipWithoutTheProgram();
+  if (OnWindows()) GTEST_SKIP() << "a Windows file has no permission bits for a umask to clear";
+  struct Case {
+    mode_t umask;
+    mode_t mode;
+  };
+  for (const Case c : {Case{022, 0644}, Case{0, 0666}, Case{027, 0640}}) {
+    const TempFile report("new-report");
+    {
+      const Umask mask(c.umask);
+      ExpectRun(RunStation({"--report", report.Name()}, kStation), kPoint, "", 0);
+    }
+    struct stat status {};
+    ASSERT_EQ(::stat(report.Name().c_str(), &status), 0) << "umask " << std::oct << std::showbase << c.umask;
+    EXPECT_EQ(status.st_mode & 07777, c.mode)
+        << std::oct << std::showbase << "umask " << c.umask << ", mode " << (status.st_mode & 07777);
+    EXPECT_EQ(report.Bytes(), kReport);
+  }
 }
 
 TEST(StationProgram, HelpVersionAndARefusedCommandLine) {
