@@ -4,6 +4,7 @@
 // the page's results another. Views and spans are valid during the call only.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -32,6 +33,16 @@ struct TakenReference {
   const ReferenceSight* sight;
   Residual residual;
 };
+
+// The reference whose residual is largest in magnitude, the first of equals: the one the report's
+// last line and the residual limit name. At least one.
+inline const TakenReference& LargestResidual(std::span<const TakenReference> refs) {
+  const TakenReference* largest = &refs.front();
+  for (const TakenReference& ref : refs) {
+    if (std::fabs(ref.residual.cc) > std::fabs(largest->residual.cc)) largest = &ref;
+  }
+  return *largest;
+}
 
 // How a station was oriented: the plain mean of its references' constants, their mean weighted by
 // the distances, or in the field (the constant 0, the references a check).
@@ -104,9 +115,9 @@ class StationObserver {
   virtual void OnLineRefused(const LineRefused& line) = 0;
   // An input that cannot be opened, or whose read failed (what was read of it before counts).
   virtual void OnInputFailed(std::string_view name, IoResult result) = 0;
-  // The run has taken one line of an input (a record, a block or a refused line), and at its end:
-  // where an observer that writes checks its devices.
-  virtual void OnLineTaken() {}
+  // The run has taken one record or one refused line, or reached its end: where an observer that
+  // writes checks its devices.
+  virtual void OnRecordTaken() {}
 };
 
 }  // namespace polar::station

@@ -36,10 +36,12 @@ constexpr std::array kTaken = {kPointId,       kStationId,          kHorizontal,
 // The code that a code block's word 41 gives a station setup.
 constexpr std::string_view kStationCodes[] = {"2", "21"};
 
+}  // namespace
+
 // A block's words as taken: by index, those this reader reads; the first fault met.
-class Block {
+class GsiBlock {
  public:
-  Block(std::string_view text, std::size_t data_length) {
+  GsiBlock(std::string_view text, std::size_t data_length) {
     std::size_t position = 0;
     while (!text.empty()) {
       const std::string_view token = text.substr(0, CountTokenBytes(text));
@@ -104,8 +106,6 @@ class Block {
   std::string reason_;
 };
 
-}  // namespace
-
 bool LooksLikeGsi(std::string_view line) {
   line.remove_prefix(CountBlanks(line));
   const bool wide = line.starts_with('*');
@@ -126,7 +126,7 @@ void GsiReader::Finish() {
 
 void GsiReader::TakeLine(std::string_view line, std::size_t number, bool whole) {
   if (whole) return TakeBlock(line, number);
-  Refuse(number, "block longer than " + std::to_string(kMaxBlockBytes) + " bytes", RecordKind::kPoint, {});
+  Refuse(number, "block longer than " + std::to_string(kMaxLineBytes) + " bytes", RecordKind::kPoint, {});
 }
 
 void GsiReader::Refuse(std::size_t line, std::string_view reason, RecordKind kind, std::string_view id) {
@@ -144,85 +144,15 @@ void GsiReader::TakeBlock(std::string_view text, std::size_t line) {
   if (text.empty()) return;  // a blank line
   const bool wide = text.starts_with('*');
   if (wide) text.remove_prefix(1);
-  Block block(text, wide ? kWideData : kNarrowData);
-  const std::string id(GsiId(block.Has(kPointId) ? block.Word(kPointId).data : std::string_view()));
-
-  if (block.Has(kHorizontal)) {
-    if (!observations_) return;
-    if (!in_setup_) return Refuse(line, "observation before any station", RecordKind::kPoint, id);
-    GsiAngle hz;
-    GsiAngle zenith;
-    double distance = 0;
-    if (!block.Has(kPointId)) block.Fault("observation without its point id (word 11)");
-    const bool has_zenith = block.Has(kZenith);
-    if (block.Angle(kHorizontal, hz) && (!has_zenith || block.Angle(kZenith, zenith))) {
-      // Face II (a zenith angle beyond a half turn) to face I, exactly, in the words' own steps.
-      if (has_zenith && zenith.steps > HalfTurnSteps(zenith.units)) {
-        zenith.steps = 2 * HalfTurnSteps(zenith.units) - zenith.steps;
-        hz.steps += hz.steps < HalfTurnSteps(hz.units) ? HalfTurnSteps(hz.units) : -HalfTurnSteps(hz.units);
-      }
-      if (block.Has(kHorizontalDistance)) {
-        block.Length(kHorizontalDistance, distance);
-      } else if (block.Has(kSlope)) {
-        double slope = 0;
-        if (!has_zenith) {
-          block.Fault("word 31: a slope distance without its zenith angle (word 22)");
-        } else if (block.Length(kSlope, slope)) {
-          try {
-            distance = HorizontalDistance(slope, AngleGrads(zenith));
-          } catch (const EMathError&) {
-            block.Fault("word 31: beyond the range of a double");
-          }
-        }
-      }
-    }
-    if (block.Fault()) {
-      const bool known = known_.contains(id);
-      return Refuse(line, *block.Fault(), known ? RecordKind::kRef : RecordKind::kPoint, id);
-    }
-    return TakeObservation(id, AngleGrads(hz), distance != 0, distance, line);
-  }
-
-  const bool code_station = block.Has(kCode) && std::find(std::begin(kStationCodes), std::end(kStationCodes),
-                                                          GsiId(block.Word(kCode).data)) != std::end(kStationCodes);
-  if (block.Has(kStationEasting) && block.Has(kStationNorthing)) {
-    const std::string station(GsiId(block.Has(kPointId)
-                                        ? block.Word(kPointId).data
-                                        : (block.Has(kStationId) ? block.Word(kStationId).data : std::string_view())));
-    if (!block.Has(kPointId) && !block.Has(kStationId)) block.Fault("station without its id (word 11 or 16)");
-    double easting = 0;
-    double northing = 0;
-    if (block.Length(kStationEasting, easting)) block.Length(kStationNorthing, northing);
-    if (!observations_) {
-      if (!block.Fault()) known_[station] = {northing, easting};
-      return;
-    }
-    EndSetup();
-    in_setup_ = true;
-    if (block.Fault()) return Refuse(line, *block.Fault(), RecordKind::kStation, station);
-    known_[station] = {northing, easting};
-    return StartSetup(station, northing, easting, line);
-  }
-  if (code_station) {
-    if (!observations_) return;
-    const std::string station(GsiId(block.Has(kCodeInfo) ? block.Word(kCodeInfo).data : std::string_view()));
-    if (!block.Has(kCodeInfo)) block.Fault("station without its id (word 42)");
-    EndSetup();
-    in_setup_ = true;
-    if (block.Fault()) return Refuse(line, *block.Fault(), RecordKind::kStation, station);
-    const auto known = known_.find(station);
-    if (known == known_.end()) {
-      return Refuse(line, "station " + station + " without coordinates (word 42)", RecordKind::kStation, station);
-    }
-    return StartSetup(station, known->second.X, known->second.Y, line);
+  GsiBlock block(text, wide ? kWideData : kNarrowData);
+  if (block.Has(kHorizontal)) return TakeSight(block, line);
+  if (block.Has(kStationEasting) && block.Has(kStationNorthing)) return TakeStationBlock(block, line);
+  if (block.Has(kCode) && std::find(std::begin(kStationCodes), std::end(kStationCodes),
+                                    GsiId(block.Word(kCode).data)) != std::end(kStationCodes)) {
+    return TakeCodeStation(block, line);
   }
   if (block.Has(kPointId) && block.Has(kTargetEasting) && block.Has(kTargetNorthing)) {
-    double easting = 0;
-    double northing = 0;
-    if (block.Length(kTargetEasting, easting)) block.Length(kTargetNorthing, northing);
-    if (block.Fault()) return Refuse(line, *block.Fault(), RecordKind::kPoint, id);
-    known_[id] = {northing, easting};
-    return;
+    return TakeCoordinates(block, line);
   }
   // Any other block (codes, remarks, settings) is not read, but a malformed word in it is named.
   if (block.Fault() && observations_) {
@@ -231,6 +161,88 @@ void GsiReader::TakeBlock(std::string_view text, std::size_t line) {
     refused.reason = *block.Fault();
     handler_.OnRefused(refused);
   }
+}
+
+void GsiReader::TakeSight(GsiBlock& block, std::size_t line) {
+  if (!observations_) return;
+  const std::string id(GsiId(block.Has(kPointId) ? block.Word(kPointId).data : std::string_view()));
+  if (!in_setup_) return Refuse(line, "observation before any station", RecordKind::kPoint, id);
+  GsiAngle hz;
+  GsiAngle zenith;
+  double distance = 0;
+  if (!block.Has(kPointId)) block.Fault("observation without its point id (word 11)");
+  const bool has_zenith = block.Has(kZenith);
+  if (block.Angle(kHorizontal, hz) && (!has_zenith || block.Angle(kZenith, zenith))) {
+    // Face II (a zenith angle beyond a half turn) to face I, exactly, in the words' own steps.
+    if (has_zenith && zenith.steps > HalfTurnSteps(zenith.units)) {
+      zenith.steps = 2 * HalfTurnSteps(zenith.units) - zenith.steps;
+      hz.steps += hz.steps < HalfTurnSteps(hz.units) ? HalfTurnSteps(hz.units) : -HalfTurnSteps(hz.units);
+    }
+    if (block.Has(kHorizontalDistance)) {
+      block.Length(kHorizontalDistance, distance);
+    } else if (block.Has(kSlope)) {
+      double slope = 0;
+      if (!has_zenith) {
+        block.Fault("word 31: a slope distance without its zenith angle (word 22)");
+      } else if (block.Length(kSlope, slope)) {
+        try {
+          distance = HorizontalDistance(slope, AngleGrads(zenith));
+        } catch (const EMathError&) {
+          block.Fault("word 31: beyond the range of a double");
+        }
+      }
+    }
+  }
+  if (block.Fault()) {
+    const bool known = known_.contains(id);
+    return Refuse(line, *block.Fault(), known ? RecordKind::kRef : RecordKind::kPoint, id);
+  }
+  TakeObservation(id, AngleGrads(hz), distance != 0, distance, line);
+}
+
+// A station with its coordinates, in 84 and 85 (easting and northing), its id in 11 or 16.
+void GsiReader::TakeStationBlock(GsiBlock& block, std::size_t line) {
+  const std::string station(GsiId(block.Has(kPointId)
+                                      ? block.Word(kPointId).data
+                                      : (block.Has(kStationId) ? block.Word(kStationId).data : std::string_view())));
+  if (!block.Has(kPointId) && !block.Has(kStationId)) block.Fault("station without its id (word 11 or 16)");
+  double easting = 0;
+  double northing = 0;
+  if (block.Length(kStationEasting, easting)) block.Length(kStationNorthing, northing);
+  if (!observations_) {
+    if (!block.Fault()) known_[station] = {northing, easting};
+    return;
+  }
+  EndSetup();
+  in_setup_ = true;
+  if (block.Fault()) return Refuse(line, *block.Fault(), RecordKind::kStation, station);
+  known_[station] = {northing, easting};
+  StartSetup(station, northing, easting, line);
+}
+
+// A station by a code block: its id in 42, its coordinates known.
+void GsiReader::TakeCodeStation(GsiBlock& block, std::size_t line) {
+  if (!observations_) return;
+  const std::string station(GsiId(block.Has(kCodeInfo) ? block.Word(kCodeInfo).data : std::string_view()));
+  if (!block.Has(kCodeInfo)) block.Fault("station without its id (word 42)");
+  EndSetup();
+  in_setup_ = true;
+  if (block.Fault()) return Refuse(line, *block.Fault(), RecordKind::kStation, station);
+  const auto known = known_.find(station);
+  if (known == known_.end()) {
+    return Refuse(line, "station " + station + " without coordinates (word 42)", RecordKind::kStation, station);
+  }
+  StartSetup(station, known->second.X, known->second.Y, line);
+}
+
+// A known point's coordinates: 81 the easting, 82 the northing.
+void GsiReader::TakeCoordinates(GsiBlock& block, std::size_t line) {
+  const std::string id(GsiId(block.Word(kPointId).data));
+  double easting = 0;
+  double northing = 0;
+  if (block.Length(kTargetEasting, easting)) block.Length(kTargetNorthing, northing);
+  if (block.Fault()) return Refuse(line, *block.Fault(), RecordKind::kPoint, id);
+  known_[id] = {northing, easting};
 }
 
 void GsiReader::StartSetup(const std::string& id, double X, double Y, std::size_t line) {
@@ -286,84 +298,6 @@ void GsiReader::EndSetup() {
   }
   targets_.clear();
   target_index_.clear();
-}
-
-void KnownListReader::Feed(std::string_view bytes) {
-  lines_.Feed(bytes, [this](std::string_view line, std::size_t number, bool whole) { TakeLine(line, number, whole); });
-}
-
-void KnownListReader::Finish() {
-  lines_.Finish([this](std::string_view line, std::size_t number, bool whole) { TakeLine(line, number, whole); });
-}
-
-void KnownListReader::TakeLine(std::string_view line, std::size_t number, bool whole) {
-  const auto refuse = [&](std::string_view reason) {
-    RefusedLine refused;
-    refused.line = number;
-    refused.reason = reason;
-    handler_.OnRefused(refused);
-  };
-  if (!whole) return refuse("line longer than " + std::to_string(kMaxBlockBytes) + " bytes");
-  if (CountBlanks(line) == line.size()) return;  // a blank line
-  if (csv_ && !header_read_) {
-    header_read_ = true;  // the header: the first line that is not blank
-    return;
-  }
-  std::string_view fields[3];
-  std::size_t count = 0;
-  std::string quoted;  // a quoted id without its quotes, the doubled quotes inside it single
-  if (csv_) {
-    // An id in quotes, as the CSV output writes one that holds a quote or a comma.
-    const std::string_view rest = line.substr(CountBlanks(line));
-    const bool in_quotes = rest.starts_with('"');
-    if (in_quotes) {
-      std::size_t i = 1;
-      for (; i < rest.size() && (rest[i] != '"' || (i + 1 < rest.size() && rest[i + 1] == '"')); ++i) {
-        quoted += rest[i];
-        if (rest[i] == '"') ++i;
-      }
-      if (i == rest.size()) return refuse("id: no closing quote");
-      line = rest.substr(i + 1);
-    }
-    // Blanks around a field are not part of it.
-    for (bool more = true; more && count < 3; ++count) {
-      const std::size_t comma = line.find(',');
-      std::string_view field = line.substr(0, comma);
-      field.remove_prefix(CountBlanks(field));
-      while (!field.empty() && IsBlank(static_cast<unsigned char>(field.back()))) field.remove_suffix(1);
-      fields[count] = field;
-      more = comma != std::string_view::npos;
-      line = more ? line.substr(comma + 1) : std::string_view();
-    }
-    if (!line.empty()) return refuse("extra field '" + std::string(line) + "'");
-    if (in_quotes) {
-      if (!fields[0].empty()) return refuse("id: '" + std::string(fields[0]) + "' after its closing quote");
-      fields[0] = quoted;
-    }
-  } else {
-    line = line.substr(0, line.find('#'));
-    for (; count < 4; ++count) {
-      line.remove_prefix(CountBlanks(line));
-      if (line.empty()) break;
-      if (count == 3) return refuse("extra field '" + std::string(line.substr(0, CountTokenBytes(line))) + "'");
-      fields[count] = line.substr(0, CountTokenBytes(line));
-      line.remove_prefix(fields[count].size());
-    }
-    if (count == 0) return;  // blanks or a comment only
-  }
-  constexpr std::string_view kNames[] = {"id", "X", "Y"};
-  if (count < 3) return refuse("missing field " + std::string(kNames[count]));
-  double values[2] = {};
-  for (std::size_t i = 0; i < 2; ++i) {
-    const NumberResult result = ParseNumber(fields[i + 1]);
-    if (!result.valid) return refuse(std::string(kNames[i + 1]) + ": not a number (" + NumberReason(result) + ")");
-    try {
-      values[i] = Store(result.value);
-    } catch (const EMathError&) {
-      return refuse(std::string(kNames[i + 1]) + ": beyond the range of a double");
-    }
-  }
-  known_[std::string(GsiId(fields[0]))] = {values[0], values[1]};
 }
 
 }  // namespace polar::station

@@ -9,21 +9,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "station/known_lists.hpp"
 #include "station/lines.hpp"
 #include "station/records.hpp"
 
 namespace polar::station {
 
-// Known coordinates by id: from the --known lists and the coordinate blocks of the field files, a
-// later one replacing an earlier one.
-struct KnownPoint {
-  double X = 0;
-  double Y = 0;
-};
-using KnownPoints = std::unordered_map<std::string, KnownPoint>;
-
-// The longest block, in bytes: a line beyond it is refused.
-inline constexpr std::size_t kMaxBlockBytes = 4096;
+class GsiBlock;  // one block's words, as taken (gsi_reader.cpp)
 
 // Whether a line (the first of an input that is not blank) is a GSI block: its first word has the
 // shape of a GSI word, after the * of GSI-16.
@@ -55,6 +47,12 @@ class GsiReader {
 
   void TakeLine(std::string_view line, std::size_t number, bool whole);
   void TakeBlock(std::string_view block, std::size_t line);
+  // Each kind of block, by the words it holds: a sight (21), a station (84 and 85, or a code block
+  // of a station), a known point's coordinates (11, 81 and 82).
+  void TakeSight(GsiBlock& block, std::size_t line);
+  void TakeStationBlock(GsiBlock& block, std::size_t line);
+  void TakeCodeStation(GsiBlock& block, std::size_t line);
+  void TakeCoordinates(GsiBlock& block, std::size_t line);
   void StartSetup(const std::string& id, double X, double Y, std::size_t line);
   void TakeObservation(const std::string& id, double direction, bool measured, double distance, std::size_t line);
   void EndSetup();
@@ -63,30 +61,10 @@ class GsiReader {
   RecordHandler& handler_;
   KnownPoints& known_;
   bool observations_;
-  LineSplitter lines_{kMaxBlockBytes};
+  LineSplitter lines_{LineEnds::kAny};
   bool in_setup_ = false;
   std::vector<Target> targets_;
   std::unordered_map<std::string, std::size_t> target_index_;
-};
-
-// Reads one list of known coordinates: `id X Y` a line in the station format's syntax (blanks, #
-// comments, numbers), or a CSV `id,X,Y` after its header (its first line that is not blank), as
-// `csv` says. Blank lines are no point in either.
-class KnownListReader {
- public:
-  KnownListReader(RecordHandler& handler, KnownPoints& known, bool csv) : handler_(handler), known_(known), csv_(csv) {}
-
-  void Feed(std::string_view bytes);
-  void Finish();
-
- private:
-  void TakeLine(std::string_view line, std::size_t number, bool whole);
-
-  RecordHandler& handler_;
-  KnownPoints& known_;
-  bool csv_;
-  bool header_read_ = false;
-  LineSplitter lines_{kMaxBlockBytes};
 };
 
 }  // namespace polar::station

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "devices/devices.hpp"
-#include "station/run.hpp"
+#include "station/program.hpp"
 
 int main(int argc, char** argv) {
   // A write to a pipe that nobody reads any more (SIGPIPE) or past the file-size limit (SIGXFSZ)

@@ -65,28 +65,24 @@ std::string_view RecordReader::FieldName(std::size_t field) const {
 }
 
 void RecordReader::Feed(std::string_view bytes) {
+  lines_.FeedPieces(
+      bytes, [this](std::string_view piece) { TakeLineBytes(piece); }, [this] { EndLine(); });
+}
+
+void RecordReader::Finish() {
+  EndLine();
+}
+
+void RecordReader::TakeLineBytes(std::string_view bytes) {
   while (!bytes.empty()) {
     switch (state_) {
-      case State::kSkipping: {
-        const void* end = std::memchr(bytes.data(), '\n', bytes.size());
-        if (end == nullptr) return;
-        bytes.remove_prefix(static_cast<std::size_t>(static_cast<const char*>(end) - bytes.data()) + 1);
-        EndLine();
-        break;
-      }
+      case State::kSkipping: return;
       case State::kBlanks: {
-        const std::size_t blanks = CountBlanks(bytes);
-        const std::size_t end = bytes.substr(0, blanks).find('\n');
-        if (end != std::string_view::npos) {
-          bytes.remove_prefix(end + 1);
-          EndLine();
-          break;
-        }
-        bytes.remove_prefix(blanks);
+        bytes.remove_prefix(CountBlanks(bytes));
         if (bytes.empty()) return;
         if (bytes.front() == '#') {
           state_ = State::kSkipping;
-          break;
+          return;
         }
         state_ = State::kField;
         text_length_ = 0;
@@ -98,7 +94,7 @@ void RecordReader::Feed(std::string_view bytes) {
         std::string_view piece = bytes.substr(0, CountTokenBytes(bytes));
         piece = piece.substr(0, piece.find('#'));
         TakeFieldBytes(piece);
-        if (state_ == State::kSkipping) break;  // refused: the rest of the line is skipped
+        if (state_ == State::kSkipping) return;  // refused: the rest of the line is skipped
         bytes.remove_prefix(piece.size());
         if (bytes.empty()) return;  // the field may go on in the next piece
         EndField();
@@ -107,11 +103,6 @@ void RecordReader::Feed(std::string_view bytes) {
       }
     }
   }
-}
-
-void RecordReader::Finish() {
-  if (state_ == State::kField) EndField();
-  EndLine();
 }
 
 void RecordReader::TakeFieldBytes(std::string_view bytes) {
@@ -165,6 +156,7 @@ void RecordReader::EndField() {
 }
 
 void RecordReader::EndLine() {
+  if (state_ == State::kField) EndField();
   if (!refused_ && field_ > 0) {
     if (field_ < 2 + FieldCount()) {
       Refuse(std::string(KindName(kind_)) + ": missing field " + std::string(FieldName(field_)));

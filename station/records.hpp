@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "numtext/text_to_double.hpp"
+#include "station/lines.hpp"
 
 namespace polar::station {
 
@@ -59,7 +60,7 @@ class RecordHandler {
 };
 
 // Reads one input fed in pieces of any size. A line ends at LF (a CR before it, like any other
-// byte up to 0x20, is a blank); # starts a comment to the line's end, inside a field too; a line
+// byte up to 0x20, is a blank), its bytes taken as they come; # starts a comment to the line's end, inside a field too; a line
 // of blanks or comment only is no record. A line is refused at its first fault, and the rest of
 // it is skipped unread.
 class RecordReader {
@@ -81,12 +82,14 @@ class RecordReader {
   [[nodiscard]] std::size_t FieldCount() const;
   [[nodiscard]] std::string_view FieldName(std::size_t field) const;
 
+  void TakeLineBytes(std::string_view bytes);
   void TakeFieldBytes(std::string_view bytes);
   void EndField();
   void EndLine();
   void Refuse(std::string_view reason);
 
   RecordHandler& handler_;
+  LineSplitter lines_{LineEnds::kLf};
   State state_ = State::kBlanks;
   std::size_t line_ = 1;
   std::size_t field_ = 0;  // the fields of the line begun so far: 0 the kind, 1 the id, then the values

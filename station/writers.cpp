@@ -1,7 +1,5 @@
 #include "station/writers.hpp"
 
-#include <cmath>
-
 #include "numtext/double_to_text.hpp"
 
 namespace polar::station {
@@ -66,16 +64,8 @@ void WritePointCsv(TextSink& out, std::string_view station, std::string_view id,
   WriteFixed(out, Y, 0, 3);
 }
 
-const ReportedReference& LargestResidual(std::span<const ReportedReference> refs) {
-  const ReportedReference* largest = &refs.front();
-  for (const ReportedReference& ref : refs) {
-    if (std::fabs(ref.residual.cc) > std::fabs(largest->residual.cc)) largest = &ref;
-  }
-  return *largest;
-}
-
 void WriteReportBlock(TextSink& out, std::string_view station, Orientation how, double mean,
-                      std::span<const ReportedReference> refs) {
+                      std::span<const TakenReference> refs) {
   constexpr std::string_view kHow[] = {", plain mean\n", ", mean weighted by distance\n", ", oriented in the field\n"};
   out.Write("station ");
   out.Write(station);
@@ -85,7 +75,7 @@ void WriteReportBlock(TextSink& out, std::string_view station, Orientation how, 
   if (!refs.empty()) {
     out.Write("  ref                  distance       azimuth   orientation   residual   deviation\n");
   }
-  for (const ReportedReference& ref : refs) {
+  for (const TakenReference& ref : refs) {
     out.Write("  ");
     WritePadded(out, ref.id, kReferenceColumn);
     // The id keeps a blank after it already.

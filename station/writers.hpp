@@ -1,14 +1,11 @@
 // The lines polar-station writes: the points in either format, the orientation report's block.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <span>
-#include <string>
 #include <string_view>
 
 #include "numtext/text_sink.hpp"
-#include "survey/station.hpp"
+#include "station/events.hpp"
 
 namespace polar::station {
 
@@ -22,29 +19,11 @@ void WritePointCsv(TextSink& out, std::string_view station, std::string_view id,
 
 // A station's orientation as the report shows it, its references in the order given; each line
 // ends with LF.
-struct ReportedReference {
-  std::string_view id;
-  const ReferenceSight* sight;
-  Residual residual;
-};
-// How the station was oriented: the plain mean of its references' constants, their mean weighted
-// by the distances, or in the field (the constant 0, the references a check).
-enum class Orientation : std::uint8_t { kPlainMean, kWeightedMean, kInTheField };
 void WriteReportBlock(TextSink& out, std::string_view station, Orientation how, double mean,
-                      std::span<const ReportedReference> refs);
+                      std::span<const TakenReference> refs);
 
 // The ids of a station sighted more than once, with how often and the spreads of their directions
 // (cc) and measured distances (mm), in the order of their records; each line ends with LF.
-struct RepeatedSight {
-  std::string id;
-  std::size_t sights;
-  double direction_spread;
-  double distance_spread;
-};
 void WriteSpreadBlock(TextSink& out, std::string_view station, std::span<const RepeatedSight> repeated);
-
-// The reference whose residual is largest in magnitude, the first of equals: the one the report's
-// last line and the residual limit name.
-const ReportedReference& LargestResidual(std::span<const ReportedReference> refs);
 
 }  // namespace polar::station

@@ -17,7 +17,7 @@
 #include "numtext/text_sink.hpp"
 #include "station/options.hpp"
 #include "station/records.hpp"
-#include "station/run.hpp"
+#include "station/program.hpp"
 #include "station/station.hpp"
 #include "survey/survey_values.hpp"
 

@@ -1,0 +1,44 @@
+// Which reader an input takes: the one --input names, or the one its first line that is not blank
+// calls for; and the input handed to it in pieces of any size. A new format is a reader and a line
+// of Choose (input_format.cpp).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "station/gsi_reader.hpp"
+#include "station/known_lists.hpp"
+#include "station/records.hpp"
+#include "station/station.hpp"
+
+namespace polar::station {
+
+// How much of an input's head is held, at most, before its reader is chosen: the bytes up to the
+// end of its first line that is not blank, or this many.
+inline constexpr std::size_t kMaxHeadBytes = std::size_t{64} << 10U;
+
+// One input's reader. Until its first line that is not blank has ended, its bytes are held (at
+// most a line's length after the blanks before it), then handed to the reader chosen.
+class InputReader {
+ public:
+  // `known_list`: a --known file, a list of id X Y, a CSV or GSI coordinate blocks; otherwise an
+  // input of observations, read as `input` says.
+  InputReader(RecordHandler& handler, KnownPoints& known, InputFormat input, bool known_list)
+      : handler_(handler), known_(known), input_(input), known_list_(known_list) {}
+
+  void Feed(std::string_view bytes);
+  void Finish();
+
+ private:
+  void Choose(std::string_view first_line);
+
+  RecordHandler& handler_;
+  KnownPoints& known_;
+  InputFormat input_;
+  bool known_list_;
+  std::string head_;
+  std::variant<std::monostate, RecordReader, GsiReader, KnownListReader> reader_;
+};
+
+}  // namespace polar::station

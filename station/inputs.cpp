@@ -1,0 +1,62 @@
+#include "station/inputs.hpp"
+
+#include <string>
+
+#include "rtl/errors.hpp"
+#include "station/input_format.hpp"
+#include "station/known_lists.hpp"
+#include "station/station_run.hpp"
+
+namespace polar::station {
+
+namespace {
+
+constexpr std::size_t kReadBlock = std::size_t{64} << 10U;
+
+// Reads every input of `inputs` in turn, each to its end or its failure.
+void ReadInputs(StationRun& run, KnownPoints& known, Inputs& inputs, InputFormat input, bool known_lists,
+                unsigned char* block) {
+  for (std::size_t i = 0; i < inputs.Count(); ++i) {
+    const std::string_view name = inputs.Name(i);
+    run.StartInput(name);
+    int error = 0;
+    ByteSource* source = inputs.Open(i, error);
+    if (source == nullptr) {
+      run.InputFailed(name, IoResult::OfOsError(error));
+      continue;
+    }
+    InputReader reader(run, known, input, known_lists);
+    for (;;) {
+      const long count = source->Read(block, kReadBlock);
+      if (count <= 0) {
+        // What was read of a file that fails counts: its last line ends there.
+        reader.Finish();
+        if (count < 0) run.InputFailed(name, IoResult::OfOsError(static_cast<int>(-count)));
+        break;
+      }
+      reader.Feed(std::string_view(reinterpret_cast<const char*>(block), static_cast<std::size_t>(count)));
+    }
+  }
+}
+
+}  // namespace
+
+ByteSource* FileInputs::Open(std::size_t index, int& error) {
+  file_.reset();
+  if (Name(index) == "-") return &in_;
+  file_ = std::make_unique<NamedFileSource>(std::string(Name(index)).c_str());
+  error = file_->Error();
+  return error == 0 ? file_.get() : nullptr;
+}
+
+bool RunStations(const Options& options, Inputs& inputs, Inputs& known, StationObserver& observer) {
+  StationRun run(options, observer);
+  const auto block = std::make_unique<unsigned char[]>(kReadBlock);
+  KnownPoints known_points;
+  ReadInputs(run, known_points, known, options.input, true, block.get());
+  ReadInputs(run, known_points, inputs, options.input, false, block.get());
+  run.End();
+  return !run.RefusedAny();
+}
+
+}  // namespace polar::station

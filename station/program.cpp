@@ -1,0 +1,139 @@
+#include "station/program.hpp"
+
+#include <memory>
+#include <string>
+
+#include "rtl/errors.hpp"
+#include "rtl/fpenv.hpp"
+#include "station/events.hpp"
+#include "station/inputs.hpp"
+#include "station/messages.hpp"
+#include "station/options.hpp"
+#include "station/station.hpp"
+#include "station/text_output.hpp"
+
+namespace polar::station {
+
+namespace {
+
+// Tells two observers every event, the first before the second.
+class BothObservers final : public StationObserver {
+ public:
+  BothObservers(StationObserver& first, StationObserver& second) : first_(first), second_(second) {}
+
+  void OnStationStarted(const StationStarted& station) override {
+    first_.OnStationStarted(station);
+    second_.OnStationStarted(station);
+  }
+  void OnStationOriented(const StationOriented& station) override {
+    first_.OnStationOriented(station);
+    second_.OnStationOriented(station);
+  }
+  void OnPointComputed(const PointComputed& point) override {
+    first_.OnPointComputed(point);
+    second_.OnPointComputed(point);
+  }
+  void OnRepeatedSights(std::string_view station, std::span<const RepeatedSight> repeated) override {
+    first_.OnRepeatedSights(station, repeated);
+    second_.OnRepeatedSights(station, repeated);
+  }
+  void OnStationRefused(const StationRefused& station) override {
+    first_.OnStationRefused(station);
+    second_.OnStationRefused(station);
+  }
+  void OnLineRefused(const LineRefused& line) override {
+    first_.OnLineRefused(line);
+    second_.OnLineRefused(line);
+  }
+  void OnInputFailed(std::string_view name, IoResult result) override {
+    first_.OnInputFailed(name, result);
+    second_.OnInputFailed(name, result);
+  }
+  void OnRecordTaken() override {
+    first_.OnRecordTaken();
+    second_.OnRecordTaken();
+  }
+
+ private:
+  StationObserver& first_;
+  StationObserver& second_;
+};
+
+// The run with its text output, and `also` told every event after it; the exit status.
+int RunWithText(const Options& options, Inputs& inputs, Inputs& known, const Outputs& outputs,
+                StationObserver* also) {
+  TextOutput text(options, outputs);
+  try {
+    bool accepted = false;
+    if (also == nullptr) {
+      accepted = RunStations(options, inputs, known, text);
+    } else {
+      BothObservers both(text, *also);
+      accepted = RunStations(options, inputs, known, both);
+    }
+    text.Finish();
+    return accepted ? kAllAccepted : kSomethingRefused;
+  } catch (const WriteFailed& failure) {
+    text.Failed(failure);
+    return kSomethingRefused;
+  }
+}
+
+// A message at once on standard error, where a failure has nowhere to be reported.
+void WriteError(ByteSink& err, std::string_view message) {
+  const std::string line = std::string(message) + "\n";
+  static_cast<void>(err.Write(line.data(), line.size()));
+}
+
+// Writes `text` to a standard stream at once; a failure on standard output is the run's failure.
+int WriteAll(ByteSink& out, ByteSink& err, std::string_view text) {
+  const int error = out.Write(text.data(), text.size());
+  if (error == 0) return kAllAccepted;
+  char buffer[32];
+  WriteError(err, Message("standard output", IoResult::OfOsError(error).Message(buffer)));
+  return kSomethingRefused;
+}
+
+}  // namespace
+
+int RunProgram(std::span<const std::string_view> args, ByteSource& in, ByteSink& out, ByteSink& err) {
+  SetFloatEnvironment();
+  const CommandLine line = ParseCommandLine(args);
+  switch (line.action) {
+    case Action::kHelp: return WriteAll(out, err, kUsage);
+    case Action::kVersion: return WriteAll(out, err, kVersion);
+    case Action::kRefused: {
+      const std::string message = line.error + "\n" + std::string(kTryHelp);
+      static_cast<void>(err.Write(message.data(), message.size()));
+      return kBadCommandLine;
+    }
+    case Action::kRun: break;
+  }
+  std::unique_ptr<NamedFileSink> report;
+  if (line.has_report) {
+    report = std::make_unique<NamedFileSink>(std::string(line.report).c_str());
+    if (report->Error() != 0) {
+      char buffer[32];
+      WriteError(err, Message(line.report, IoResult::OfOsError(report->Error()).Message(buffer)));
+      return kSomethingRefused;
+    }
+  }
+  FileInputs inputs(line.files, in, true);
+  FileInputs known(line.known, in, false);
+  return RunWithText(line.options, inputs, known, Outputs{out, err, report.get(), line.report}, nullptr);
+}
+
+MemoryRun RunInMemory(const Options& options, std::span<const NamedInput> inputs, std::span<const NamedInput> known,
+                      StationObserver* observer) {
+  SetFloatEnvironment();
+  MemoryRun run;
+  AppendingSink points(run.points);
+  AppendingSink report(run.report);
+  AppendingSink errors(run.errors);
+  MemoryInputs memory(inputs);
+  MemoryInputs known_memory(known);
+  run.status = RunWithText(options, memory, known_memory, Outputs{points, errors, &report, "report"}, observer);
+  return run;
+}
+
+}  // namespace polar::station

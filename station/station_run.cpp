@@ -1,0 +1,187 @@
+#include "station/station_run.hpp"
+
+#include <cmath>
+
+#include "numtext/double_to_text.hpp"
+#include "numtext/text_sink.hpp"
+#include "rtl/errors.hpp"
+
+namespace polar::station {
+
+namespace {
+
+std::string Fixed(double value, int decimals) {
+  StringSink text;
+  WriteFixed(text, value, 0, decimals);
+  return text.Text();
+}
+
+}  // namespace
+
+void StationRun::OnRecord(const Record& record) {
+  if (record.sights <= 1 || TakeRepeated(record)) {
+    switch (record.kind) {
+      case RecordKind::kStation: StartStation(record); break;
+      case RecordKind::kRef: TakeReference(record); break;
+      case RecordKind::kPoint: TakePoint(record); break;
+    }
+  }
+  observer_.OnRecordTaken();
+}
+
+void StationRun::OnRefused(const RefusedLine& refused) {
+  RefuseLine(refused.line, refused.reason);
+  if (refused.kind_known && refused.kind == RecordKind::kStation) {
+    // Its references and points belong to it, not to the station before: they are skipped with it.
+    EndStation();
+    station_ = Station{};
+    station_.id = refused.id.empty() ? "at line " + std::to_string(refused.line) : std::string(refused.id);
+    station_.file = file_;
+    station_.line = refused.line;
+    station_.cause = StationCause::kRecordRefused;
+    state_ = State::kRecordRefused;
+  } else if (refused.kind_known && refused.kind == RecordKind::kRef) {
+    RefuseReference();
+  }
+  observer_.OnRecordTaken();
+}
+
+void StationRun::InputFailed(std::string_view name, IoResult result) {
+  refused_any_ = true;
+  observer_.OnInputFailed(name, result);
+}
+
+void StationRun::End() {
+  EndStation();
+  observer_.OnRecordTaken();
+}
+
+void StationRun::RefuseLine(std::size_t line, std::string_view reason) {
+  refused_any_ = true;
+  observer_.OnLineRefused({file_, line, reason});
+}
+
+// A reference refused while its station still takes them: the station is refused at its
+// orientation, so that the other references alone do not orient it.
+void StationRun::RefuseReference() {
+  if (state_ == State::kTakingReferences) state_ = State::kReferenceRefused;
+}
+
+void StationRun::StartStation(const Record& record) {
+  EndStation();
+  station_ = Station{};
+  station_.id = record.id;
+  station_.file = file_;
+  station_.line = record.line;
+  station_.Xs = record.x;
+  station_.Ys = record.y;
+  state_ = State::kTakingReferences;
+  observer_.OnStationStarted({station_.id, file_, record.line, record.x, record.y});
+}
+
+// The spreads of an id sighted more than once, for the station's report; false when over the
+// limit, so that the record is refused: a reference refuses its station with it.
+bool StationRun::TakeRepeated(const Record& record) {
+  if (state_ != State::kNone && state_ != State::kRecordRefused) {
+    station_.repeated.push_back(
+        {std::string(record.id), record.sights, record.direction_spread, record.distance_spread});
+  }
+  if (!options_.spread_limited || !(record.direction_spread > options_.max_spread_cc)) return true;
+  RefuseLine(record.line, std::string(record.kind == RecordKind::kRef ? "reference " : "point ") +
+                              std::string(record.id) + ": spread " + Fixed(record.direction_spread, 1) +
+                              " cc over the limit " + Fixed(options_.max_spread_cc, 1) + " cc");
+  if (record.kind == RecordKind::kRef) RefuseReference();
+  return false;
+}
+
+void StationRun::TakeReference(const Record& record) {
+  if (state_ == State::kNone) return RefuseLine(record.line, "reference before any station");
+  if (state_ == State::kRecordRefused) return;
+  if (!TakesReferences()) return RefuseLine(record.line, "reference after the station's first point");
+  ReferenceSight sight;
+  sight.X = record.x;
+  sight.Y = record.y;
+  sight.direction = record.direction;
+  try {
+    SightReference(station_.Xs, station_.Ys, sight);
+  } catch (const EInvalidOp&) {
+    RefuseReference();
+    return RefuseLine(record.line, "reference " + std::string(record.id) + " on the station");
+  } catch (const EMathError&) {
+    RefuseReference();
+    return RefuseLine(record.line, "reference " + std::string(record.id) + ": beyond the range of a double");
+  }
+  station_.sights.push_back(sight);
+  station_.ref_ids.emplace_back(record.id);
+}
+
+void StationRun::TakePoint(const Record& record) {
+  if (state_ == State::kNone) return RefuseLine(record.line, "point before any station");
+  if (TakesReferences()) Orient();
+  if (state_ != State::kOriented) {
+    ++station_.skipped;
+    return;
+  }
+  PointComputed point;
+  point.station = station_.id;
+  point.id = record.id;
+  point.line = record.line;
+  try {
+    PolarPoint(station_.mean, record.direction, record.distance, station_.Xs, station_.Ys, point.X, point.Y);
+  } catch (const EMathError&) {
+    return RefuseLine(record.line, "point " + std::string(record.id) + ": result beyond the range of a double");
+  }
+  observer_.OnPointComputed(point);
+}
+
+void StationRun::Orient() {
+  Station& s = station_;
+  // No reference comes any more: the views of them stay valid to the station's end.
+  for (std::size_t i = 0; i < s.sights.size(); ++i) s.refs.push_back({s.ref_ids[i], &s.sights[i], {}});
+  if (state_ == State::kReferenceRefused || (s.refs.empty() && !options_.oriented)) {
+    s.cause = state_ == State::kReferenceRefused ? StationCause::kReferenceRefused : StationCause::kNoReference;
+    state_ = State::kNotOriented;
+    return;
+  }
+  state_ = State::kOriented;
+  // Neither raises: the mean of finite constants is finite, and the residuals are for the report.
+  // Oriented in the field, the directions are azimuths: the constant is 0, the references a check.
+  s.mean = options_.oriented ? 0 : MeanOrientation(s.sights, options_.weighted);
+  for (TakenReference& ref : s.refs) ref.residual = OrientationResidual(*ref.sight, s.mean);
+  const Orientation how = options_.oriented   ? Orientation::kInTheField
+                          : options_.weighted ? Orientation::kWeightedMean
+                                              : Orientation::kPlainMean;
+  observer_.OnStationOriented({s.id, how, s.mean, s.refs});
+  if (!options_.limited || s.refs.empty()) return;
+  const TakenReference& largest = LargestResidual(s.refs);
+  if (!(std::fabs(largest.residual.cc) > options_.max_residual_cc)) return;
+  s.cause = StationCause::kResidualOverLimit;
+  s.largest = static_cast<std::size_t>(&largest - s.refs.data());
+  state_ = State::kNotOriented;
+}
+
+void StationRun::EndStation() {
+  if (state_ == State::kNone) return;
+  if (TakesReferences()) Orient();
+  Station& s = station_;
+  if (!s.repeated.empty()) observer_.OnRepeatedSights(s.id, s.repeated);
+  if (state_ != State::kOriented) {
+    refused_any_ = true;
+    StationRefused refused;
+    refused.id = s.id;
+    refused.file = s.file;
+    refused.line = s.line;
+    refused.cause = s.cause;
+    refused.skipped = s.skipped;
+    refused.references = s.refs;
+    if (s.cause == StationCause::kResidualOverLimit) {
+      refused.reference = s.refs[s.largest].id;
+      refused.residual_cc = s.refs[s.largest].residual.cc;
+      refused.limit_cc = options_.max_residual_cc;
+    }
+    observer_.OnStationRefused(refused);
+  }
+  state_ = State::kNone;
+}
+
+}  // namespace polar::station

@@ -1,0 +1,85 @@
+// A station's life, from its record to its end, over the records the readers hand out: its
+// references taken, its orientation at its first point or its end, each point computed or skipped;
+// every step told to the observer. No text and no stream here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rtl/errors.hpp"
+#include "station/events.hpp"
+#include "station/records.hpp"
+#include "station/station.hpp"
+#include "survey/station.hpp"
+
+namespace polar::station {
+
+class StationRun final : public RecordHandler {
+ public:
+  StationRun(const Options& options, StationObserver& observer) : options_(options), observer_(observer) {}
+
+  // The input whose records come next, by the name its messages show.
+  void StartInput(std::string_view name) { file_ = name; }
+  void OnRecord(const Record& record) override;
+  void OnRefused(const RefusedLine& refused) override;
+  // An input that cannot be opened or read.
+  void InputFailed(std::string_view name, IoResult result);
+  // The end of the last input: the last station ends.
+  void End();
+
+  // Whether anything was refused: a line, a station or an input.
+  [[nodiscard]] bool RefusedAny() const { return refused_any_; }
+
+ private:
+  // Where a station stands. It takes references until its first point or its end orients it;
+  // a reference refused before then dooms it. Its own record refused, it takes nothing at all.
+  enum class State : std::uint8_t {
+    kNone,              // no station yet, or the last one ended
+    kTakingReferences,  // references come
+    kReferenceRefused,  // references still come, but the station will be refused
+    kOriented,          // its points are computed
+    kNotOriented,       // its points are skipped, for `cause_`
+    kRecordRefused,     // its record was refused: what follows it is skipped with it, unsaid
+  };
+
+  // The station being read.
+  struct Station {
+    std::string id;
+    std::string_view file;
+    std::size_t line = 0;
+    double Xs = 0;
+    double Ys = 0;
+    std::vector<ReferenceSight> sights;
+    std::vector<std::string> ref_ids;
+    std::vector<TakenReference> refs;  // over sights and ref_ids, once they are complete
+    double mean = 0;
+    StationCause cause = StationCause::kRecordRefused;
+    std::size_t largest = 0;  // for kResidualOverLimit, its index in refs
+    std::size_t skipped = 0;
+    std::vector<RepeatedSight> repeated;  // its ids sighted more than once (GSI), for the report
+  };
+
+  [[nodiscard]] bool TakesReferences() const {
+    return state_ == State::kTakingReferences || state_ == State::kReferenceRefused;
+  }
+  void RefuseLine(std::size_t line, std::string_view reason);
+  void RefuseReference();
+  void StartStation(const Record& record);
+  bool TakeRepeated(const Record& record);
+  void TakeReference(const Record& record);
+  void TakePoint(const Record& record);
+  void Orient();
+  void EndStation();
+
+  const Options& options_;
+  StationObserver& observer_;
+  std::string_view file_;
+  State state_ = State::kNone;
+  Station station_;
+  bool refused_any_ = false;
+};
+
+}  // namespace polar::station

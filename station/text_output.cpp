@@ -1,0 +1,106 @@
+#include "station/text_output.hpp"
+
+#include <string>
+
+#include "numtext/double_to_text.hpp"
+#include "numtext/text_sink.hpp"
+#include "station/messages.hpp"
+#include "station/writers.hpp"
+
+namespace polar::station {
+
+namespace {
+
+std::string Fixed(double value, int decimals) {
+  StringSink text;
+  WriteFixed(text, value, 0, decimals);
+  return text.Text();
+}
+
+// Why a station was not oriented, as its message says it.
+std::string CauseText(const StationRefused& station) {
+  switch (station.cause) {
+    case StationCause::kRecordRefused: return "its record refused";
+    case StationCause::kReferenceRefused: return "a reference refused";
+    case StationCause::kNoReference: return "no reference";
+    case StationCause::kResidualOverLimit: break;
+  }
+  return "residual " + Fixed(station.residual_cc, 1) + " cc of reference " + std::string(station.reference) +
+         " over the limit " + Fixed(station.limit_cc, 1) + " cc";
+}
+
+}  // namespace
+
+TextOutput::TextOutput(const Options& options, const Outputs& outputs)
+    : format_(options.format),
+      points_(outputs.points),
+      errors_(outputs.errors),
+      report_file_(outputs.report != nullptr ? std::optional<OutputStream>(std::in_place, *outputs.report)
+                                             : std::nullopt),
+      report_(report_file_ ? *report_file_ : errors_),
+      report_name_(outputs.report_name) {
+  if (format_ == Format::kCsv) points_.Write(kCsvHeader);
+}
+
+void TextOutput::OnStationOriented(const StationOriented& station) {
+  WriteReportBlock(report_, station.id, station.how, station.mean, station.references);
+  report_.EndLine("");  // the block's lines have their ends: on a terminal the block goes out now
+}
+
+void TextOutput::OnPointComputed(const PointComputed& point) {
+  if (format_ == Format::kCsv) {
+    WritePointCsv(points_, point.station, point.id, point.X, point.Y);
+    points_.EndLine("\r\n");
+  } else {
+    WritePointText(points_, point.id, point.X, point.Y);
+    points_.EndLine();
+  }
+}
+
+void TextOutput::OnRepeatedSights(std::string_view station, std::span<const RepeatedSight> repeated) {
+  WriteSpreadBlock(report_, station, repeated);
+  report_.EndLine("");
+}
+
+void TextOutput::OnStationRefused(const StationRefused& station) {
+  const std::string points = Fixed(static_cast<double>(station.skipped), 0) +
+                             (station.skipped == 1 ? " point skipped" : " points skipped");
+  WriteMessage(Message(station.file, station.line,
+                       "station " + std::string(station.id) + " not oriented: " + CauseText(station) + "; " + points));
+}
+
+void TextOutput::OnLineRefused(const LineRefused& line) {
+  WriteMessage(Message(line.file, line.line, line.reason));
+}
+
+void TextOutput::OnInputFailed(std::string_view name, IoResult result) {
+  char buffer[32];
+  WriteMessage(Message(name, result.Message(buffer)));
+}
+
+void TextOutput::Finish() {
+  points_.Flush();
+  report_.Flush();
+  Check();
+  errors_.Flush();
+}
+
+void TextOutput::Failed(const WriteFailed& failure) {
+  points_.Flush();
+  report_.Flush();
+  char buffer[32];
+  WriteMessage(Message(failure.stream, failure.result.Message(buffer)));
+  errors_.Flush();
+}
+
+void TextOutput::Check() {
+  if (points_.Pending().Failed()) throw WriteFailed{"standard output", points_.Pending()};
+  if (report_file_ && report_.Pending().Failed()) throw WriteFailed{report_name_, report_.Pending()};
+}
+
+void TextOutput::WriteMessage(std::string_view message) {
+  errors_.Write(message);
+  errors_.EndLine();
+}
+
+}  // namespace polar::station

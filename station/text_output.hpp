@@ -1,0 +1,64 @@
+// The text a station run gives its user: the points on standard output, the orientation report on
+// standard error or its file, every message on standard error; each held in its buffer and written
+// as the run goes. One observer of the run.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "devices/devices.hpp"
+#include "rtl/errors.hpp"
+#include "station/events.hpp"
+#include "station/output.hpp"
+#include "station/station.hpp"
+
+namespace polar::station {
+
+// A write to standard output or to the report's file failed: the run ends.
+struct WriteFailed {
+  std::string_view stream;  // as the message names it
+  IoResult result;
+};
+
+// Where a run writes. `report` null: the report goes to standard error with the messages.
+struct Outputs {
+  ByteSink& points;
+  ByteSink& errors;
+  ByteSink* report = nullptr;
+  std::string_view report_name;  // as messages show it
+};
+
+class TextOutput final : public StationObserver {
+ public:
+  // The CSV format's header goes out first.
+  TextOutput(const Options& options, const Outputs& outputs);
+
+  void OnStationStarted(const StationStarted& /*station*/) override {}
+  void OnStationOriented(const StationOriented& station) override;
+  void OnPointComputed(const PointComputed& point) override;
+  void OnRepeatedSights(std::string_view station, std::span<const RepeatedSight> repeated) override;
+  void OnStationRefused(const StationRefused& station) override;
+  void OnLineRefused(const LineRefused& line) override;
+  void OnInputFailed(std::string_view name, IoResult result) override;
+  // Raises WriteFailed for a failed write to the points or the report; messages are not checked.
+  void OnRecordTaken() override { Check(); }
+
+  // The end of the run: what is held goes out, and the last check; then the messages.
+  void Finish();
+  // Ends the run after a write failure: what can be, out; then its message.
+  void Failed(const WriteFailed& failure);
+
+ private:
+  void Check();
+  void WriteMessage(std::string_view message);
+
+  Format format_;
+  OutputStream points_;
+  OutputStream errors_;
+  std::optional<OutputStream> report_file_;
+  OutputStream& report_;
+  std::string_view report_name_;
+};
+
+}  // namespace polar::station
