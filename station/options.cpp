@@ -3,8 +3,17 @@
 #include "numtext/text_to_double.hpp"
 #include "rtl/errors.hpp"
 #include "rtl/fpenv.hpp"
+#include "station/messages.hpp"
 
 namespace polar::station {
+
+// The build gives the version (CMake's project version) and the usage text (station/usage.txt).
+const std::string_view kUsage =
+#include "station/usage.inc"
+    ;
+const std::string_view kVersion =
+#include "station/version.inc"
+    ;
 
 namespace {
 
@@ -22,7 +31,7 @@ CommandLine Refused(std::string error) {
 }
 
 std::string BadValue(std::string_view value, std::string_view option) {
-  return "polar-station: bad value '" + std::string(value) + "' for " + std::string(option);
+  return Message("bad value '" + std::string(value) + "' for " + std::string(option));
 }
 
 // The limit in cc: a number of the input's token syntax, finite and not below 0.
@@ -66,7 +75,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     const std::string_view name = arg.substr(0, arg.find('='));
     if (name != "--format" && name != "--report" && name != "--max-residual" && name != "--input" &&
         name != "--known" && name != "--max-spread") {
-      return Refused("polar-station: unknown option '" + std::string(arg) + "'");
+      return Refused(Message("unknown option '" + std::string(arg) + "'"));
     }
     std::string_view value;
     if (name.size() < arg.size()) {
@@ -74,7 +83,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      return Refused("polar-station: option '" + std::string(name) + "' needs a value");
+      return Refused(Message("option '" + std::string(name) + "' needs a value"));
     }
     if (name == "--format") {
       if (value == "text") {

@@ -34,32 +34,10 @@ struct CommandLine {
 // environment, for the values of --max-residual and --max-spread.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 
-inline constexpr std::string_view kUsage =
-    "Usage: polar-station [OPTION]... [FILE]...\n"
-    "Computes the new points of whole stations by the polar method: each station's\n"
-    "orientation from its reference points, then every point measured from it.\n"
-    "Reads the FILEs in order, or standard input when there is none or for -.\n"
-    "\n"
-    "  --format text|csv    how the points are written (default text)\n"
-    "  --report FILE        the orientation report to FILE instead of standard error\n"
-    "  --weighted           the mean orientation weighted by the reference distances\n"
-    "  --max-residual CC    refuse a station whose largest residual exceeds CC\n"
-    "                       (1 cc = 0.0001 grad)\n"
-    "  --input gsi|station  how the FILEs are read (default: by their content)\n"
-    "  --known FILE         known coordinates: id X Y lines, a CSV id,X,Y with a\n"
-    "                       header, or GSI coordinate blocks; may be repeated\n"
-    "  --oriented           the directions are azimuths: orientation 0, the\n"
-    "                       references only checked\n"
-    "  --max-spread CC      refuse an id whose repeated directions spread over CC\n"
-    "  --help               this text, then exit\n"
-    "  --version            the version, then exit\n"
-    "\n"
-    "Records, one a line: station ID X Y; ref ID X Y DIRECTION; point ID DIRECTION\n"
-    "DISTANCE. Angles in grads, lengths in metres; # starts a comment. Or Leica\n"
-    "GSI-8/GSI-16 field files, their references known from --known or their own\n"
-    "coordinate blocks. See polar-station(1).\n";
-
-inline constexpr std::string_view kVersion = "polar-station 1.0.0\n";
+// The text of --help (station/usage.txt, the one source of it, checked against the manual), and of
+// --version, with the version the build gives.
+extern const std::string_view kUsage;
+extern const std::string_view kVersion;
 
 // The second line of every refused command line.
 inline constexpr std::string_view kTryHelp = "Try 'polar-station --help' for more information.\n";

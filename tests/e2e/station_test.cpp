@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -111,33 +112,13 @@ TEST(StationProgram, TheReportGoesToTheFileNamed) {
 
 TEST(StationProgram, HelpVersionAndARefusedCommandLine) {
   SkipWithoutTheProgram();
-  const std::string usage =
-      "Usage: polar-station [OPTION]... [FILE]...\n"
-      "Computes the new points of whole stations by the polar method: each station's\n"
-      "orientation from its reference points, then every point measured from it.\n"
-      "Reads the FILEs in order, or standard input when there is none or for -.\n"
-      "\n"
-      "  --format text|csv    how the points are written (default text)\n"
-      "  --report FILE        the orientation report to FILE instead of standard error\n"
-      "  --weighted           the mean orientation weighted by the reference distances\n"
-      "  --max-residual CC    refuse a station whose largest residual exceeds CC\n"
-      "                       (1 cc = 0.0001 grad)\n"
-      "  --input gsi|station  how the FILEs are read (default: by their content)\n"
-      "  --known FILE         known coordinates: id X Y lines, a CSV id,X,Y with a\n"
-      "                       header, or GSI coordinate blocks; may be repeated\n"
-      "  --oriented           the directions are azimuths: orientation 0, the\n"
-      "                       references only checked\n"
-      "  --max-spread CC      refuse an id whose repeated directions spread over CC\n"
-      "  --help               this text, then exit\n"
-      "  --version            the version, then exit\n"
-      "\n"
-      "Records, one a line: station ID X Y; ref ID X Y DIRECTION; point ID DIRECTION\n"
-      "DISTANCE. Angles in grads, lengths in metres; # starts a comment. Or Leica\n"
-      "GSI-8/GSI-16 field files, their references known from --known or their own\n"
-      "coordinate blocks. See polar-station(1).\n";
+  // The usage has one source, which the build makes the program's text.
+  std::ifstream usage_file(POLAR_STATION_USAGE);
+  const std::string usage((std::istreambuf_iterator<char>(usage_file)), std::istreambuf_iterator<char>());
+  ASSERT_TRUE(usage.starts_with("Usage: polar-station [OPTION]... [FILE]...\n")) << POLAR_STATION_USAGE;
   const std::string try_help = "Try 'polar-station --help' for more information.\n";
   ExpectRun(RunStation({"--help"}, kStation), usage, "", 0);
-  ExpectRun(RunStation({"--version"}, kStation), "polar-station 1.0.0\n", "", 0);
+  ExpectRun(RunStation({"--version"}, kStation), "polar-station " POLAR_VERSION "\n", "", 0);
   // Nothing is read or written after a refused command line, not even the CSV header.
   ExpectRun(RunStation({"--format=csv", "--foo"}, kStation), "", "polar-station: unknown option '--foo'\n" + try_help,
             2);
