@@ -10,13 +10,14 @@ namespace polar {
 
 int RunProgram(Console& console, std::string_view module_name) {
   SurveyValues values;
-  return RunProgram(console, module_name, values);
+  int value_at = 0;
+  return RunProgram(console, module_name, values, value_at);
 }
 
-int RunProgram(Console& console, std::string_view module_name, SurveyValues& values) {
+int RunProgram(Console& console, std::string_view module_name, SurveyValues& values, int& value_at) {
   SetFloatEnvironment();
   try {
-    RunDialog(console, values);
+    RunDialog(console, values, value_at);
     // Nothing is held after the closing prompt's flush; should anything be, it goes out now.
     console.Flush();
     CheckInOut(console);

@@ -29,4 +29,9 @@ inline constexpr std::array<std::string_view, 10> kValuePrompts = {
 // first error.
 void RunDialog(Console& console, SurveyValues& values);
 
+// The same walk, keeping in `value_at` the number (1 to 10) of the value whose prompt it wrote last,
+// 0 before the first. A run that fails stops there: value entry at the value it reads, a
+// computation at the last value read before it.
+void RunDialog(Console& console, SurveyValues& values, int& value_at);
+
 }  // namespace polar

@@ -1,6 +1,7 @@
 // The page over the programs' module (polar-page.js): the ten values of one point run through the
 // dialog itself, and a station file through polar-station, both in memory; the page shows what
-// they write and draws the sketch. It computes nothing of its own.
+// they write, and takes the table, the sketch and the marks from the results the module hands
+// over with it. It computes and reads nothing of its own.
 "use strict";
 
 (() => {
@@ -8,7 +9,7 @@
   const OUTPUT = 0;
   const ERRORS = 1;
   const REPORT = 2;
-  const DRAWING = 3;
+  const RESULTS = 3;
 
   const $ = (id) => document.getElementById(id);
   const encoder = new TextEncoder();
@@ -47,21 +48,25 @@
     return decoder.decode(partBytes(part));
   }
 
-  function lines(text) {
-    return text.split(/\r\n|\n/).filter((line) => line.length > 0);
+  // The results of the last run (polar_run_point, polar_run_station).
+  function results() {
+    return JSON.parse(partText(RESULTS));
   }
 
-  // The drawing part: one point a line, kind, id, X and Y separated by tabs; each point and
-  // reference is tied to the station before it.
-  function drawingPoints() {
+  // What the sketch draws of the results: each station, its references tied to it, then the new
+  // points, each tied to its station.
+  function sketchOf(run) {
     const points = [];
-    let station = -1;
-    for (const line of lines(partText(DRAWING))) {
-      const [kind, id, xText, yText] = line.split("\t");
-      if (kind === "station") station = points.length;
-      points.push({ kind, id, x: Number(xText), y: Number(yText), xText, yText, station: kind === "station" ? -1 : station });
-    }
-    return points;
+    const place = (kind, at, station) =>
+      points.push({ kind, id: at.id, x: Number(at.X), y: Number(at.Y), xText: at.X, yText: at.Y, station });
+    const drawn = run.stations.map((station) => {
+      const index = points.length;
+      place("station", station, -1);
+      for (const ref of station.references) place("ref", ref, index);
+      return index;
+    });
+    for (const point of run.points) place("point", point, drawn[point.station]);
+    return { points };
   }
 
   // ---- Tabs ----
@@ -117,12 +122,6 @@
     $("point-error").textContent = "";
   }
 
-  // The message of a failure report: its second line ("Invalid numeric input.").
-  function reportMessage(report) {
-    const reportLines = report.split("\r\n");
-    return reportLines.length > 1 ? reportLines[1] : report;
-  }
-
   function computePoint() {
     clearPointMarks();
     const values = [];
@@ -139,11 +138,11 @@
     }
     // The ten values, one a line, then the Enter of the closing prompt.
     const status = withBytes([`${values.join("\n")}\n\n`], (input, length) => module._polar_run_point(input, length));
-    const resultLines = lines(partText(OUTPUT)).filter((line) => /^[XY] = /.test(line));
-    $("point-lines").textContent = status === 0 ? resultLines.join("\n") : "";
-    Sketch.draw($("point-sketch"), { points: drawingPoints() });
+    const run = results();
+    $("point-lines").textContent = run.result.join("\n");
+    Sketch.draw($("point-sketch"), sketchOf(run));
     if (status !== 0) {
-      markField(pointField(module._polar_failed_value()), reportMessage(partText(ERRORS)));
+      markField(pointField(run.failed_at), run.message);
     } else {
       // On a phone the result lies below the form: brought into view.
       $("point-result").scrollIntoView({ block: "nearest" });
@@ -185,74 +184,32 @@
   let csvBytes = null;
   let csvName = "punkty.csv";
 
-  // RFC 4180 records: fields separated by commas, quoted where they hold a comma, a quote or a
-  // line end.
-  function csvRows(text) {
-    const rows = [];
-    let row = [];
-    let field = "";
-    let quoted = false;
-    for (let i = 0; i < text.length; ++i) {
-      const c = text[i];
-      if (quoted) {
-        if (c === '"' && text[i + 1] === '"') {
-          field += '"';
-          ++i;
-        } else if (c === '"') {
-          quoted = false;
-        } else {
-          field += c;
-        }
-      } else if (c === '"') {
-        quoted = true;
-      } else if (c === ",") {
-        row.push(field);
-        field = "";
-      } else if (c === "\n" || c === "\r") {
-        if (c === "\r" && text[i + 1] === "\n") ++i;
-        row.push(field);
-        rows.push(row);
-        row = [];
-        field = "";
-      } else {
-        field += c;
-      }
-    }
-    if (field.length > 0 || row.length > 0) {
-      row.push(field);
-      rows.push(row);
-    }
-    return rows;
-  }
-
-  // The report as the program writes it, the reference of a station refused for its residual
-  // marked.
-  function showReport(report, messages) {
-    const over = new Map();  // station id -> the reference over the limit
-    for (const message of messages) {
-      const match = / station (\S+) not oriented: residual \S+ cc of reference (\S+) over the limit/.exec(message);
-      if (match) over.set(match[1], match[2]);
+  // The report as the program writes it, line by line; the reference of each station refused for
+  // its residual marked, on its line of its station's block.
+  function showReport(report, run) {
+    const marked = new Set();
+    for (const refused of run.refused_stations) {
+      if (refused.reference) marked.add(run.stations[refused.station].references[refused.reference.index].report_line);
     }
     const pre = $("report");
     pre.textContent = "";
-    let station = null;
-    for (const line of report.split("\n")) {
-      if (line.length === 0) continue;
-      const heading = /^station (\S+):/.exec(line);
-      if (heading) station = heading[1];
-      const span = document.createElement(over.has(station) && line.startsWith(`  ${over.get(station)} `) ? "mark" : "span");
-      if (span.tagName === "MARK") span.className = "over-limit";
-      span.textContent = `${line}\n`;
+    const reportLines = report.split("\n");
+    reportLines.forEach((line, index) => {
+      const text = index < reportLines.length - 1 ? `${line}\n` : line;
+      if (text.length === 0) return;
+      const span = document.createElement(marked.has(index) ? "mark" : "span");
+      if (marked.has(index)) span.className = "over-limit";
+      span.textContent = text;
       pre.appendChild(span);
-    }
+    });
   }
 
-  function showPoints(rows) {
+  function showPoints(run) {
     const body = $("points-table").tBodies[0];
     body.textContent = "";
-    for (const row of rows.slice(1)) {
+    for (const point of run.points) {
       const tr = document.createElement("tr");
-      row.forEach((value, column) => {
+      [run.stations[point.station].id, point.id, point.X, point.Y].forEach((value, column) => {
         const cell = document.createElement(column === 1 ? "th" : "td");
         if (column === 1) cell.scope = "row";
         cell.textContent = value;
@@ -263,21 +220,16 @@
     }
   }
 
-  // The points of the run with the stations and references that the drawing part names; each new
-  // point tied to the last station of its id before it.
-  function stationSketch(rows) {
-    const points = drawingPoints();
-    const stations = new Map();
-    for (let i = 0; i < points.length; ++i) {
-      if (points[i].kind === "station" && !stations.has(points[i].id)) stations.set(points[i].id, i);
+  // The messages as the program writes them, one a line.
+  function showMessages(messages) {
+    const list = $("messages");
+    list.textContent = "";
+    for (const message of messages.split("\n")) {
+      if (message.length === 0) continue;
+      const item = document.createElement("li");
+      item.textContent = message;
+      list.appendChild(item);
     }
-    for (const [station, id, xText, yText] of rows.slice(1)) {
-      points.push({
-        kind: "point", id, x: Number(xText), y: Number(yText), xText, yText,
-        station: stations.has(station) ? stations.get(station) : -1,
-      });
-    }
-    return { points };
   }
 
   function computeStation() {
@@ -302,19 +254,12 @@
       return;
     }
     csvBytes = partBytes(OUTPUT);
-    const rows = csvRows(decoder.decode(csvBytes));
-    const messages = lines(partText(ERRORS));
-    showPoints(rows);
-    showReport(partText(REPORT), messages);
-    const list = $("messages");
-    list.textContent = "";
-    for (const message of messages) {
-      const item = document.createElement("li");
-      item.textContent = message;
-      list.appendChild(item);
-    }
+    const run = results();
+    showPoints(run);
+    showReport(partText(REPORT), run);
+    showMessages(partText(ERRORS));
     $("download-csv").disabled = false;
-    Sketch.draw($("station-sketch"), stationSketch(rows));
+    Sketch.draw($("station-sketch"), sketchOf(run));
   }
 
   function downloadCsv() {

@@ -306,6 +306,153 @@ test("a GSI field file gives polar-station's points and report", async () => {
   assert.deepEqual(await page.$$eval("#messages li", (items) => items.length), 0);
 });
 
+// Opens `text` as the file `name` in the station tab and computes, with the residual limit `limit`
+// ("" for none).
+async function computeStationFile(name, text, limit = "") {
+  await page.click("#tab-station");
+  await page.setInputFiles("#station-file", { name, mimeType: "text/plain", buffer: Buffer.from(text) });
+  await page.fill("#max-residual", limit);
+  await page.click("#compute-station");
+}
+
+// Where the markers of the sketch `svg` lie on the screen (the centre of each one's shape), the
+// screen pixels a metre of its scale bar takes, and the size of its box.
+function sketchOnScreen(svg) {
+  return page.$eval(svg, (node) => {
+    const centre = (shape) => {
+      const box = shape.getBoundingClientRect();
+      return [box.left + box.width / 2, box.top + box.height / 2];
+    };
+    // No scale bar (a drawing of one place): no scale.
+    const bar = node.querySelector(".scale-bar");
+    const [, length, unit] = bar ? /^([\d.]+) (k?m)$/.exec(bar.querySelector("text").textContent) : [];
+    const box = node.getBoundingClientRect();
+    return {
+      perMetre: bar ? bar.querySelector("path").getBoundingClientRect().width / (Number(length) * (unit === "km" ? 1000 : 1)) : NaN,
+      width: box.width,
+      height: box.height,
+      markers: [...node.querySelectorAll(".marker")].map((marker) => ({
+        kind: marker.classList[1],
+        id: marker.dataset.id,
+        at: centre(marker.querySelector("path, circle")),
+      })),
+    };
+  });
+}
+
+// Each input's markers as kind, id, X and Y. The first is the README's s1.gsi; in the second the
+// extents differ (X 950 to 1300, Y 900 to 1200), so that axes swapped or reversed show.
+const kSketches = [
+  {
+    name: "s1.gsi",
+    text: [
+      "110001+0000000A 81..10+01100000 82..10+01100000",
+      "110002+0000000B 81..10+01100000 82..10+00900000",
+      "110003+000000S1 84..10+01000000 85..10+01000000",
+      "110004+0000000A 21.102+00000000 22.102+10000000",
+      "110005+0000000B 21.102+10000000 22.102+10000000",
+      "110006+00000101 21.102+05000000 22.102+10000000 31..00+00100000",
+      "",
+    ].join("\r\n"),
+    markers: [["station", "S1", 1000, 1000], ["ref", "A", 1100, 1100], ["ref", "B", 900, 1100], ["point", "101", 1000, 1100]],
+  },
+  {
+    name: "spread.txt",
+    text: "station S1 1000 1000\nref A 1300 1000 0\nref B 1000 1100 100\npoint 101 200 50\npoint 102 100 200\npoint 103 300 100\n",
+    markers: [
+      ["station", "S1", 1000, 1000], ["ref", "A", 1300, 1000], ["ref", "B", 1000, 1100],
+      ["point", "101", 950, 1000], ["point", "102", 1000, 1200], ["point", "103", 1000, 900],
+    ],
+  },
+];
+
+test("the sketch holds the run's stations, references and points, each where X up and Y to the right put it, to the scale bar", async () => {
+  for (const sketch of kSketches) {
+    await computeStationFile(sketch.name, sketch.text);
+    const shown = await sketchOnScreen("#station-sketch");
+    const name = (kind, id) => `${kind} ${id}`;
+    assert.deepEqual(shown.markers.map((m) => name(m.kind, m.id)).sort(), sketch.markers.map(([kind, id]) => name(kind, id)).sort(),
+      sketch.name);
+    // Every marker measured from the first reference's, a circle centred on its place (the
+    // station's triangle is centred 1.5 px above its place, within the tolerance).
+    const at = (kind, id) => shown.markers.find((m) => m.kind === kind && m.id === id).at;
+    const [, originId, originX, originY] = sketch.markers.find(([kind]) => kind === "ref");
+    const origin = at("ref", originId);
+    const misplaced = [];
+    for (const [kind, id, X, Y] of sketch.markers) {
+      const expected = [origin[0] + (Y - originY) * shown.perMetre, origin[1] - (X - originX) * shown.perMetre];
+      const actual = at(kind, id);
+      if (Math.hypot(actual[0] - expected[0], actual[1] - expected[1]) > 2.5) misplaced.push({ kind, id, actual, expected });
+    }
+    assert.deepEqual(misplaced, [], sketch.name);
+    // The drawing fits its box: the larger extent takes most of its side.
+    const spanX = Math.max(...sketch.markers.map((m) => m[2])) - Math.min(...sketch.markers.map((m) => m[2]));
+    const spanY = Math.max(...sketch.markers.map((m) => m[3])) - Math.min(...sketch.markers.map((m) => m[3]));
+    assert.ok(Math.max((spanY * shown.perMetre) / shown.width, (spanX * shown.perMetre) / shown.height) > 0.6, sketch.name);
+  }
+});
+
+// Stations refused for a residual over --max-residual 30, each with the index of the line of the
+// native report that is marked: the refused reference's line in its station's block, and no other.
+const kRefusals = [
+  {
+    // A, the reference over the limit, sighted in both faces: the spread block names it too.
+    name: "repeated.gsi",
+    text: [
+      "110001+0000000A 81..10+01100000 82..10+01100000",
+      "110002+0000000B 81..10+01100000 82..10+00900000",
+      "110003+0000000C 81..10+00900000 82..10+01000000",
+      "110004+000000S1 84..10+01000000 85..10+01000000",
+      "110005+0000000A 21.102+00010000 22.102+10000000",
+      "110006+0000000B 21.102+10000000 22.102+10000000",
+      "110007+0000000C 21.102+25000000 22.102+10000000",
+      "110008+0000000A 21.102+20010000 22.102+30000000",
+      "110009+00000101 21.102+05000000 22.102+10000000 31..00+00100000",
+      "",
+    ].join("\r\n"),
+    id: "A",
+    line: 2,
+  },
+  {
+    // Two stations S1, both with A and AB: the second is refused for A.
+    name: "twice.txt",
+    text: "station S1 1000 1000\nref A 1100 1100 0\nref AB 900 1100 100\npoint 1 50 100\n" +
+      "station S1 1000 1000\nref A 1100 1100 0.0100\nref AB 900 1100 100\nref C 1000 900 250\npoint 2 50 100\n",
+    id: "A",
+    line: 7,
+  },
+  {
+    name: "prefix.txt",
+    text: "station S2 1000 1000\nref A 1100 1100 0\nref AB 900 1100 100.0100\nref C 1000 900 250\npoint 1 50 100\n",
+    id: "AB",
+    line: 3,
+  },
+];
+
+test("a station refused for a residual marks its reference's line in its block, and no other line", async () => {
+  const dir = mkdtempSync(path.join(tmpdir(), "polar-page-"));
+  for (const refusal of kRefusals) {
+    writeFileSync(path.join(dir, refusal.name), refusal.text);
+    const native = runNative("polar-station", ["--max-residual", "30", "--report", "report.txt", refusal.name], "", dir);
+    assert.equal(native.status, 1, refusal.name);
+    const report = readFileSync(path.join(dir, "report.txt"), "latin1");
+    const line = report.split("\n")[refusal.line];
+    assert.equal(line.split(/ +/)[1], refusal.id, refusal.name);
+    await computeStationFile(refusal.name, refusal.text, "30");
+    assert.equal(await page.textContent("#report"), report, refusal.name);
+    assert.deepEqual(await page.$$eval("#report mark", (marks) => marks.map((m) => m.textContent)), [`${line}\n`], refusal.name);
+  }
+});
+
+test("ids holding a quote, a comma or a backslash are shown as they are", async () => {
+  await computeStationFile("quotes.txt",
+    'station S,1 1000 1000\nref A 1100 1100 0\nref B 900 1100 100\npoint P"1,2 50 100\npoint \\"x 150 100\n');
+  const rows = await page.$$eval("#points-table tbody tr", (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+  assert.deepEqual(rows, [["S,1", 'P"1,2', "1000.000", "1100.000"], ["S,1", '\\"x', "900.000", "1000.000"]]);
+  const labels = await page.$$eval("#station-sketch .marker text", (texts) => texts.map((t) => t.textContent));
+  assert.deepEqual(labels.sort(), ["A", "B", 'P"1,2', "S,1", '\\"x'].sort());
+});
+
 test("a bad option value shows polar-station's message and marks its field", async () => {
   await page.click("#tab-station");
   await page.fill("#station-text", "station S1 1000 1000\nref A 1100 1100 0\npoint 1 50 100\n");

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dialog/program.hpp"
@@ -66,6 +68,31 @@ TEST(Dialog, AFailureEndsTheRunWithStatusOneAndTheReport) {
   EXPECT_EQ(RunProgram(d.console, "polar"), 1);
   EXPECT_EQ(d.out.Bytes(), DialogThroughPrompt(1));
   testing::ExpectReport(d.err.Bytes(), "EInOutError", "Invalid numeric input");
+}
+
+// The value a run ends at, as the page marks it: value entry fails at the value it reads, a
+// computation at the last value read before it.
+TEST(Dialog, ARunTellsTheValueItEndedAt) {
+  struct Case {
+    std::string_view input;
+    int status;
+    int value_at;
+  };
+  const Case kCases[] = {
+      {"abc\n", 1, 1},                                                       // not a number
+      {"1000\n1e309\n", 1, 2},                                               // beyond the double range
+      {"1000\n1000\n1000\n1000\n0\n", 1, 4},                                 // A on the station
+      {"1000\n1000\n1100\n1100\n0\n900\n1100\n100\n50\n", 1, 10},            // no distance
+      {"1e308\n0\n1e308\n100\n100\n1e308\n-100\n300\n0\n1e308\n\n", 1, 10},  // the new point overflows
+      {testing::kExampleInput, 0, 10},
+  };
+  for (const Case& c : kCases) {
+    testing::MemoryConsole d(c.input);
+    SurveyValues values;
+    int value_at = -1;
+    const int status = RunProgram(d.console, "polar", values, value_at);
+    EXPECT_EQ((std::pair{status, value_at}), (std::pair{c.status, c.value_at})) << c.input;
+  }
 }
 
 }  // namespace
