@@ -1,8 +1,8 @@
 // polar: the new point's coordinates by the polar method, from a console dialog.
 #include <csignal>
 
-#include "dialog/console.hpp"
 #include "devices/devices.hpp"
+#include "dialog/console.hpp"
 #include "dialog/program.hpp"
 
 int main(int /*argc*/, char** argv) {

@@ -77,10 +77,10 @@ struct RepeatedSight {
 
 // Why a station was not oriented.
 enum class StationCause : std::uint8_t {
-  kRecordRefused,     // its own record was refused
-  kReferenceRefused,  // one of its references was
-  kNoReference,       // none was given, and the directions are not azimuths
-  kResidualOverLimit, // `reference`'s residual exceeds --max-residual
+  kRecordRefused,      // its own record was refused
+  kReferenceRefused,   // one of its references was
+  kNoReference,        // none was given, and the directions are not azimuths
+  kResidualOverLimit,  // `reference`'s residual exceeds --max-residual
 };
 
 // A station refused, at its end: its points were skipped.
@@ -91,9 +91,8 @@ struct StationRefused {
   StationCause cause = StationCause::kRecordRefused;
   std::size_t skipped = 0;  // its points
   std::span<const TakenReference> references;
-  std::string_view reference;  // for kResidualOverLimit: the one over the limit,
-  double residual_cc = 0;      // its residual
-  double limit_cc = 0;         // and the limit
+  const TakenReference* reference = nullptr;  // for kResidualOverLimit: the one over the limit, of those
+  double limit_cc = 0;                        // and the limit
 };
 
 // A line of an input refused, with why, as the message names it ("X: beyond the range of a double").

@@ -21,9 +21,9 @@ void FinishOf(Reader& reader) {
 }  // namespace
 
 void InputReader::Choose(std::string_view first_line) {
-  const bool gsi =
-      known_list_ ? LooksLikeGsi(first_line)
-                  : input_ == InputFormat::kGsi || (input_ == InputFormat::kByContent && LooksLikeGsi(first_line));
+  const bool gsi = known_list_
+                       ? LooksLikeGsi(first_line)
+                       : input_ == InputFormat::kGsi || (input_ == InputFormat::kByContent && LooksLikeGsi(first_line));
   if (gsi) {
     reader_.emplace<GsiReader>(handler_, known_, !known_list_);
   } else if (known_list_) {

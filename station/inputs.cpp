@@ -51,7 +51,7 @@ ByteSource* FileInputs::Open(std::size_t index, int& error) {
 
 bool RunStations(const Options& options, Inputs& inputs, Inputs& known, StationObserver& observer) {
   StationRun run(options, observer);
-  const auto block = std::make_unique_for_overwrite<unsigned char[]>(kReadBlock);
+  const auto block = std::make_unique<unsigned char[]>(kReadBlock);
   KnownPoints known_points;
   ReadInputs(run, known_points, known, options.input, true, block.get());
   ReadInputs(run, known_points, inputs, options.input, false, block.get());

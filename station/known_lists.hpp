@@ -33,8 +33,8 @@ class KnownListReader {
  private:
   void TakeLine(std::string_view line, std::size_t number, bool whole);
   // The three fields of a CSV line, its id unquoted into `quoted` where it is in quotes; or why not.
-  static bool SplitCsv(std::string_view line, std::string_view (&fields)[3], std::size_t& count,
-                       std::string& quoted, std::string& reason);
+  static bool SplitCsv(std::string_view line, std::string_view (&fields)[3], std::size_t& count, std::string& quoted,
+                       std::string& reason);
   // The fields of an `id X Y` line; or why not.
   static bool SplitBlanks(std::string_view line, std::string_view (&fields)[3], std::size_t& count,
                           std::string& reason);

@@ -60,8 +60,7 @@ class BothObservers final : public StationObserver {
 };
 
 // The run with its text output, and `also` told every event after it; the exit status.
-int RunWithText(const Options& options, Inputs& inputs, Inputs& known, const Outputs& outputs,
-                StationObserver* also) {
+int RunWithText(const Options& options, Inputs& inputs, Inputs& known, const Outputs& outputs, StationObserver* also) {
   TextOutput text(options, outputs);
   try {
     bool accepted = false;

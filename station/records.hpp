@@ -60,9 +60,9 @@ class RecordHandler {
 };
 
 // Reads one input fed in pieces of any size. A line ends at LF (a CR before it, like any other
-// byte up to 0x20, is a blank), its bytes taken as they come; # starts a comment to the line's end, inside a field too; a line
-// of blanks or comment only is no record. A line is refused at its first fault, and the rest of
-// it is skipped unread.
+// byte up to 0x20, is a blank), its bytes taken as they come; # starts a comment to the line's end, inside a field too;
+// a line of blanks or comment only is no record. A line is refused at its first fault, and the rest of it is skipped
+// unread.
 class RecordReader {
  public:
   explicit RecordReader(RecordHandler& handler) : handler_(handler) {}

@@ -175,8 +175,7 @@ void StationRun::EndStation() {
     refused.skipped = s.skipped;
     refused.references = s.refs;
     if (s.cause == StationCause::kResidualOverLimit) {
-      refused.reference = s.refs[s.largest].id;
-      refused.residual_cc = s.refs[s.largest].residual.cc;
+      refused.reference = &s.refs[s.largest];
       refused.limit_cc = options_.max_residual_cc;
     }
     observer_.OnStationRefused(refused);

@@ -25,19 +25,20 @@ std::string CauseText(const StationRefused& station) {
     case StationCause::kNoReference: return "no reference";
     case StationCause::kResidualOverLimit: break;
   }
-  return "residual " + Fixed(station.residual_cc, 1) + " cc of reference " + std::string(station.reference) +
-         " over the limit " + Fixed(station.limit_cc, 1) + " cc";
+  return "residual " + Fixed(station.reference->residual.cc, 1) + " cc of reference " +
+         std::string(station.reference->id) + " over the limit " + Fixed(station.limit_cc, 1) + " cc";
 }
 
 }  // namespace
 
 TextOutput::TextOutput(const Options& options, const Outputs& outputs)
     : format_(options.format),
-      buffers_(std::make_unique_for_overwrite<char[]>(3 * kCapacity)),
+      buffers_(std::make_unique<char[]>(3 * kCapacity)),
       points_(outputs.points, {buffers_.get(), kCapacity}),
       errors_(outputs.errors, {buffers_.get() + kCapacity, kCapacity}),
-      report_(outputs.report != nullptr ? report_file_.emplace(*outputs.report, std::span(buffers_.get() + 2 * kCapacity, kCapacity))
-                                        : errors_),
+      report_(outputs.report != nullptr
+                  ? report_file_.emplace(*outputs.report, std::span(buffers_.get() + 2 * kCapacity, kCapacity))
+                  : errors_),
       report_name_(outputs.report_name) {
   if (format_ == Format::kCsv) points_.Write(kCsvHeader);
 }
@@ -63,8 +64,8 @@ void TextOutput::OnRepeatedSights(std::string_view station, std::span<const Repe
 }
 
 void TextOutput::OnStationRefused(const StationRefused& station) {
-  const std::string points = Fixed(static_cast<double>(station.skipped), 0) +
-                             (station.skipped == 1 ? " point skipped" : " points skipped");
+  const std::string points =
+      Fixed(static_cast<double>(station.skipped), 0) + (station.skipped == 1 ? " point skipped" : " points skipped");
   WriteMessage(Message(station.file, station.line,
                        "station " + std::string(station.id) + " not oriented: " + CauseText(station) + "; " + points));
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "dialog/console.hpp"
 #include "devices/devices.hpp"
+#include "dialog/console.hpp"
 #include "rtl/errors.hpp"
 
 namespace polar::testing {

@@ -1,0 +1,197 @@
+#include "web/station_results.hpp"
+
+#include <cstddef>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "numtext/text_sink.hpp"
+#include "rtl/errors.hpp"
+#include "station/events.hpp"
+#include "station/writers.hpp"
+#include "survey/station.hpp"
+#include "web/json.hpp"
+
+namespace polar::page {
+
+namespace {
+
+// Counts the lines that the report's writers write: where each block, and each reference's line,
+// lies in the report.
+class LineCount final : public TextSink {
+ public:
+  void Write(std::string_view text) override {
+    for (const char c : text) lines_ += c == '\n' ? 1 : 0;
+  }
+  void WriteRepeated(char c, std::size_t count) override { lines_ += c == '\n' ? count : 0; }
+  [[nodiscard]] std::size_t Lines() const { return lines_; }
+
+ private:
+  std::size_t lines_ = 0;
+};
+
+std::string_view OrientationName(station::Orientation how) {
+  switch (how) {
+    case station::Orientation::kPlainMean: return "plain mean";
+    case station::Orientation::kWeightedMean: return "weighted mean";
+    case station::Orientation::kInTheField: return "in the field";
+  }
+  return "";
+}
+
+std::string_view CauseName(station::StationCause cause) {
+  switch (cause) {
+    case station::StationCause::kRecordRefused: return "record refused";
+    case station::StationCause::kReferenceRefused: return "reference refused";
+    case station::StationCause::kNoReference: return "no reference";
+    case station::StationCause::kResidualOverLimit: return "residual over the limit";
+  }
+  return "";
+}
+
+// The results of a station run, gathered from its events (see polar_run_station for the document).
+class Results final : public station::StationObserver {
+ public:
+  void OnStationStarted(const station::StationStarted& started) override {
+    Station& station = stations_.emplace_back();
+    station.id = Quoted(started.id);
+    station.file = Quoted(started.file);
+    station.line = Count(started.line);
+    station.X = Fixed(started.X, 3);
+    station.Y = Fixed(started.Y, 3);
+  }
+
+  // The report block's heading and its column heading come before its references' lines.
+  void OnStationOriented(const station::StationOriented& oriented) override {
+    const std::size_t first = report_.Lines() + 2;
+    station::WriteReportBlock(report_, oriented.id, oriented.how, oriented.mean, oriented.references);
+    Station& station = stations_.back();
+    station.orientation = Object({{"how", Quoted(OrientationName(oriented.how))}, {"mean", Fixed(oriented.mean, 4)}});
+    station.references.clear();
+    for (std::size_t i = 0; i < oriented.references.size(); ++i) {
+      const station::TakenReference& ref = oriented.references[i];
+      station.references.push_back(
+          Reference(ref, Fixed(ref.residual.cc, 1), Fixed(ref.residual.linear_mm, 1), Count(first + i)));
+    }
+  }
+
+  void OnPointComputed(const station::PointComputed& point) override {
+    points_.push_back(Object({{"station", Count(stations_.size() - 1)},
+                              {"id", Quoted(point.id)},
+                              {"line", Count(point.line)},
+                              {"X", Fixed(point.X, 3)},
+                              {"Y", Fixed(point.Y, 3)}}));
+  }
+
+  void OnRepeatedSights(std::string_view station_id, std::span<const station::RepeatedSight> repeated) override {
+    station::WriteSpreadBlock(report_, station_id, repeated);
+    Station& station = stations_.back();
+    for (const station::RepeatedSight& sight : repeated) {
+      station.spreads.push_back(Object({{"id", Quoted(sight.id)},
+                                        {"sights", Count(sight.sights)},
+                                        {"direction_cc", Fixed(sight.direction_spread, 1)},
+                                        {"distance_mm", Fixed(sight.distance_spread, 1)}}));
+    }
+  }
+
+  // A station refused for its record was never started; any other is the one started last. Its
+  // references are those of its orientation, or, not oriented, the ones it took, without residuals.
+  void OnStationRefused(const station::StationRefused& refused) override {
+    const bool started = refused.cause != station::StationCause::kRecordRefused;
+    if (started && stations_.back().orientation == kNull) {
+      Station& station = stations_.back();
+      for (const station::TakenReference& ref : refused.references) {
+        station.references.push_back(Reference(ref, std::string(kNull), std::string(kNull), std::string(kNull)));
+      }
+    }
+    std::string reference(kNull);
+    if (refused.cause == station::StationCause::kResidualOverLimit) {
+      const station::TakenReference& over = *refused.reference;
+      reference = Object({{"index", Count(static_cast<std::size_t>(&over - refused.references.data()))},
+                          {"id", Quoted(over.id)},
+                          {"residual_cc", Fixed(over.residual.cc, 1)},
+                          {"limit_cc", Fixed(refused.limit_cc, 1)}});
+    }
+    refused_stations_.push_back(Object({{"id", Quoted(refused.id)},
+                                        {"file", Quoted(refused.file)},
+                                        {"line", Count(refused.line)},
+                                        {"station", started ? Count(stations_.size() - 1) : std::string(kNull)},
+                                        {"cause", Quoted(CauseName(refused.cause))},
+                                        {"skipped", Count(refused.skipped)},
+                                        {"reference", reference}}));
+  }
+
+  void OnLineRefused(const station::LineRefused& line) override {
+    refused_lines_.push_back(
+        Object({{"file", Quoted(line.file)}, {"line", Count(line.line)}, {"reason", Quoted(line.reason)}}));
+  }
+
+  void OnInputFailed(std::string_view name, IoResult result) override {
+    char buffer[32];
+    failed_inputs_.push_back(Object({{"name", Quoted(name)}, {"message", Quoted(result.Message(buffer))}}));
+  }
+
+  [[nodiscard]] std::string Json() const {
+    std::vector<std::string> stations;
+    for (const Station& station : stations_) {
+      stations.push_back(Object({{"id", station.id},
+                                 {"file", station.file},
+                                 {"line", station.line},
+                                 {"X", station.X},
+                                 {"Y", station.Y},
+                                 {"orientation", station.orientation},
+                                 {"references", Array(station.references)},
+                                 {"spreads", Array(station.spreads)}}));
+    }
+    return Object({{"stations", Array(stations)},
+                   {"points", Array(points_)},
+                   {"refused_stations", Array(refused_stations_)},
+                   {"refused_lines", Array(refused_lines_)},
+                   {"failed_inputs", Array(failed_inputs_)}});
+  }
+
+ private:
+  // A station's fields, each already JSON.
+  struct Station {
+    std::string id;
+    std::string file;
+    std::string line;
+    std::string X;
+    std::string Y;
+    std::string orientation{kNull};
+    std::vector<std::string> references;
+    std::vector<std::string> spreads;
+  };
+
+  static std::string Reference(const station::TakenReference& ref, std::string residual_cc, std::string residual_mm,
+                               std::string report_line) {
+    const ReferenceSight& sight = *ref.sight;
+    return Object({{"id", Quoted(ref.id)},
+                   {"X", Fixed(sight.X, 3)},
+                   {"Y", Fixed(sight.Y, 3)},
+                   {"distance", Fixed(sight.distance, 3)},
+                   {"azimuth", Fixed(sight.azimuth, 4)},
+                   {"orientation", Fixed(sight.orientation, 4)},
+                   {"residual_cc", std::move(residual_cc)},
+                   {"residual_mm", std::move(residual_mm)},
+                   {"report_line", std::move(report_line)}});
+  }
+
+  std::vector<Station> stations_;
+  std::vector<std::string> points_;
+  std::vector<std::string> refused_stations_;
+  std::vector<std::string> refused_lines_;
+  std::vector<std::string> failed_inputs_;
+  LineCount report_;
+};
+
+}  // namespace
+
+StationPageRun RunStationForPage(const station::Options& options, std::span<const station::NamedInput> inputs) {
+  Results results;
+  StationPageRun page_run{station::RunInMemory(options, inputs, {}, &results), {}};
+  page_run.results = results.Json();
+  return page_run;
+}
+
+}  // namespace polar::page

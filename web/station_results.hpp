@@ -1,0 +1,35 @@
+// A station run for the page: polar-station's run in memory, and its results gathered from the
+// run's events as one JSON document, numbers as the report and the CSV write them:
+//   {"stations": [{"id", "file", "line", "X", "Y",
+//                  "orientation": {"how": "plain mean" | "weighted mean" | "in the field",
+//                                  "mean"} or null,
+//                  "references": [{"id", "X", "Y", "distance", "azimuth", "orientation",
+//                                  "residual_cc", "residual_mm", "report_line"}],
+//                  "spreads": [{"id", "sights", "direction_cc", "distance_mm"}]}],
+//    "points": [{"station", "id", "line", "X", "Y"}],
+//    "refused_stations": [{"id", "file", "line", "station", "cause", "skipped",
+//                          "reference": {"index", "id", "residual_cc", "limit_cc"} or null}],
+//    "refused_lines": [{"file", "line", "reason"}],
+//    "failed_inputs": [{"name", "message"}]}
+// Every station whose record was taken is in "stations", in input order; "station" is an index
+// there (null for a station refused for its record); "report_line" is the index of the reference's
+// line in the report (null, and the residuals too, for a station never oriented); "reference" is
+// the one over the residual limit, an index in its station's references. Lines and counts are
+// numbers, every other value a string.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "station/station.hpp"
+
+namespace polar::page {
+
+struct StationPageRun {
+  station::MemoryRun run;  // the bytes of each stream, and the exit status
+  std::string results;     // the JSON document
+};
+
+StationPageRun RunStationForPage(const station::Options& options, std::span<const station::NamedInput> inputs);
+
+}  // namespace polar::page
