@@ -1,14 +1,12 @@
 #include "station/gsi_reader.hpp"
 
 #include <algorithm>
-#include <array>
-#include <cctype>
-#include <optional>
 
 #include "numtext/blanks.hpp"
 #include "numtext/text_to_double.hpp"
 #include "rtl/errors.hpp"
 #include "rtl/fpenv.hpp"
+#include "station/gsi_block.hpp"
 #include "station/gsi_words.hpp"
 #include "survey/station.hpp"
 
@@ -16,95 +14,10 @@ namespace polar::station {
 
 namespace {
 
-// The word indices this reader takes; every other word is checked for its shape only.
-constexpr int kPointId = 11;
-constexpr int kStationId = 16;
-constexpr int kHorizontal = 21;
-constexpr int kZenith = 22;
-constexpr int kSlope = 31;
-constexpr int kHorizontalDistance = 32;
-constexpr int kCode = 41;
-constexpr int kCodeInfo = 42;
-constexpr int kTargetEasting = 81;
-constexpr int kTargetNorthing = 82;
-constexpr int kStationEasting = 84;
-constexpr int kStationNorthing = 85;
-constexpr std::array kTaken = {kPointId,       kStationId,          kHorizontal,     kZenith,
-                               kSlope,         kHorizontalDistance, kCode,           kCodeInfo,
-                               kTargetEasting, kTargetNorthing,     kStationEasting, kStationNorthing};
-
 // The code that a code block's word 41 gives a station setup.
 constexpr std::string_view kStationCodes[] = {"2", "21"};
 
 }  // namespace
-
-// A block's words as taken: by index, those this reader reads; the first fault met.
-class GsiBlock {
- public:
-  GsiBlock(std::string_view text, std::size_t data_length) {
-    std::size_t position = 0;
-    while (!text.empty()) {
-      const std::string_view token = text.substr(0, CountTokenBytes(text));
-      text.remove_prefix(token.size());
-      text.remove_prefix(CountBlanks(text));
-      ++position;
-      GsiWord word;
-      std::string reason;
-      if (!SplitGsiWord(token, data_length, word, reason)) {
-        // Its index, where it has one, still tells what kind of block this is.
-        if (token.size() >= 2 && std::isdigit(static_cast<unsigned char>(token[0])) != 0 &&
-            std::isdigit(static_cast<unsigned char>(token[1])) != 0) {
-          Mark((token[0] - '0') * 10 + (token[1] - '0'));
-        }
-        Fault("word #" + std::to_string(position) + ": " + reason);
-        continue;
-      }
-      if (word.Missing()) continue;  // no value: as if absent
-      if (Slot(word.index) == nullptr) continue;
-      if (Has(word.index)) {
-        Fault("word " + std::to_string(word.index) + " twice");
-        continue;
-      }
-      Mark(word.index);
-      *Slot(word.index) = word;
-    }
-  }
-
-  [[nodiscard]] bool Has(int index) const {
-    const auto* at = std::find(kTaken.begin(), kTaken.end(), index);
-    return at != kTaken.end() && present_[static_cast<std::size_t>(at - kTaken.begin())];
-  }
-  [[nodiscard]] const GsiWord& Word(int index) const {
-    return words_[static_cast<std::size_t>(std::find(kTaken.begin(), kTaken.end(), index) - kTaken.begin())];
-  }
-  [[nodiscard]] const std::optional<std::string>& Fault() const { return fault_; }
-  void Fault(std::string reason) {
-    if (!fault_) fault_ = std::move(reason);
-  }
-
-  // Reads a word's value: true, or false with the fault noted.
-  bool Angle(int index, GsiAngle& angle) { return Read(index, ReadGsiAngle(Word(index), angle, reason_)); }
-  bool Length(int index, double& metres) { return Read(index, ReadGsiLength(Word(index), metres, reason_)); }
-
- private:
-  GsiWord* Slot(int index) {
-    const auto* at = std::find(kTaken.begin(), kTaken.end(), index);
-    return at == kTaken.end() ? nullptr : &words_[static_cast<std::size_t>(at - kTaken.begin())];
-  }
-  void Mark(int index) {
-    const auto* at = std::find(kTaken.begin(), kTaken.end(), index);
-    if (at != kTaken.end()) present_[static_cast<std::size_t>(at - kTaken.begin())] = true;
-  }
-  bool Read(int index, bool read) {
-    if (!read) Fault("word " + std::to_string(index) + ": " + reason_);
-    return read;
-  }
-
-  std::array<GsiWord, kTaken.size()> words_{};
-  std::array<bool, kTaken.size()> present_{};
-  std::optional<std::string> fault_;
-  std::string reason_;
-};
 
 bool LooksLikeGsi(std::string_view line) {
   line.remove_prefix(CountBlanks(line));

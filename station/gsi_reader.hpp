@@ -15,7 +15,7 @@
 
 namespace polar::station {
 
-class GsiBlock;  // one block's words, as taken (gsi_reader.cpp)
+class GsiBlock;  // one block's words, as taken (gsi_block.hpp)
 
 // Whether a line (the first of an input that is not blank) is a GSI block: its first word has the
 // shape of a GSI word, after the * of GSI-16.

@@ -1,5 +1,5 @@
-// polar-station: a whole station in one run, over the dialog's libraries. What the program does
-// between its command line and its devices, so that tests and fuzzers run it in memory.
+// polar-station's options, and its run in memory: what the program does between its command line
+// and its devices, so that tests, fuzzers and the page run it over bytes in memory.
 #pragma once
 
 #include <cstdint>

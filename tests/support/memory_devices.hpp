@@ -1,4 +1,5 @@
-// In-memory byte devices, so that a test can drive the console and whole dialogs without a process.
+// In-memory byte devices, so that a test can drive the console, whole dialogs and the buffered
+// output without a process.
 #pragma once
 
 #include <algorithm>

@@ -1,0 +1,76 @@
+// One GSI block's words as taken: the words this program reads, by their index, and the first
+// fault met in the block.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "station/gsi_words.hpp"
+
+namespace polar::station {
+
+// The word indices the GSI reader takes; every other word is checked for its shape only.
+inline constexpr int kPointId = 11;
+inline constexpr int kStationId = 16;
+inline constexpr int kHorizontal = 21;
+inline constexpr int kZenith = 22;
+inline constexpr int kSlope = 31;
+inline constexpr int kHorizontalDistance = 32;
+inline constexpr int kCode = 41;
+inline constexpr int kCodeInfo = 42;
+inline constexpr int kTargetEasting = 81;
+inline constexpr int kTargetNorthing = 82;
+inline constexpr int kStationEasting = 84;
+inline constexpr int kStationNorthing = 85;
+inline constexpr std::array kTaken = {kPointId,       kStationId,          kHorizontal,     kZenith,
+                                      kSlope,         kHorizontalDistance, kCode,           kCodeInfo,
+                                      kTargetEasting, kTargetNorthing,     kStationEasting, kStationNorthing};
+
+// A block's words as taken: by index, those this reader reads; the first fault met.
+class GsiBlock {
+ public:
+  // Takes the words of `text`, a block without its leading * (GSI-16), with `data_length` data
+  // characters a word.
+  GsiBlock(std::string_view text, std::size_t data_length);
+
+  [[nodiscard]] bool Has(int index) const {
+    const auto* at = std::find(kTaken.begin(), kTaken.end(), index);
+    return at != kTaken.end() && present_[static_cast<std::size_t>(at - kTaken.begin())];
+  }
+  [[nodiscard]] const GsiWord& Word(int index) const {
+    return words_[static_cast<std::size_t>(std::find(kTaken.begin(), kTaken.end(), index) - kTaken.begin())];
+  }
+  [[nodiscard]] const std::optional<std::string>& Fault() const { return fault_; }
+  void Fault(std::string reason) {
+    if (!fault_) fault_ = std::move(reason);
+  }
+
+  // Reads a word's value: true, or false with the fault noted.
+  bool Angle(int index, GsiAngle& angle) { return Read(index, ReadGsiAngle(Word(index), angle, reason_)); }
+  bool Length(int index, double& metres) { return Read(index, ReadGsiLength(Word(index), metres, reason_)); }
+
+ private:
+  GsiWord* Slot(int index) {
+    const auto* at = std::find(kTaken.begin(), kTaken.end(), index);
+    return at == kTaken.end() ? nullptr : &words_[static_cast<std::size_t>(at - kTaken.begin())];
+  }
+  void Mark(int index) {
+    const auto* at = std::find(kTaken.begin(), kTaken.end(), index);
+    if (at != kTaken.end()) present_[static_cast<std::size_t>(at - kTaken.begin())] = true;
+  }
+  bool Read(int index, bool read) {
+    if (!read) Fault("word " + std::to_string(index) + ": " + reason_);
+    return read;
+  }
+
+  std::array<GsiWord, kTaken.size()> words_{};
+  std::array<bool, kTaken.size()> present_{};
+  std::optional<std::string> fault_;
+  std::string reason_;
+};
+
+}  // namespace polar::station
