@@ -299,4 +299,10 @@ void WriteFixed(TextSink& out, double value, int width, int decimals) {
   }
 }
 
+std::string FixedText(double value, int decimals) {
+  StringSink text;
+  WriteFixed(text, value, 0, decimals);
+  return text.Text();
+}
+
 }  // namespace polar

@@ -2,6 +2,8 @@
 // few integers, the place in hexadecimal and an I/O error number in decimal.)
 #pragma once
 
+#include <string>
+
 #include "numtext/text_sink.hpp"
 
 namespace polar {
@@ -13,5 +15,9 @@ namespace polar {
 // Magnitudes from 0.5 to below 2^53 that lie clear of a rounding half, the survey coordinates among
 // them, take an exact shortcut in integer arithmetic that writes the same text.
 void WriteFixed(TextSink& out, double value, int width, int decimals);
+
+// The same text as a string, with no padding: for a message or a document composed before it is
+// written.
+std::string FixedText(double value, int decimals);
 
 }  // namespace polar

@@ -3,20 +3,9 @@
 #include <cmath>
 
 #include "numtext/double_to_text.hpp"
-#include "numtext/text_sink.hpp"
 #include "rtl/errors.hpp"
 
 namespace polar::station {
-
-namespace {
-
-std::string Fixed(double value, int decimals) {
-  StringSink text;
-  WriteFixed(text, value, 0, decimals);
-  return text.Text();
-}
-
-}  // namespace
 
 void StationRun::OnRecord(const Record& record) {
   if (record.sights <= 1 || TakeRepeated(record)) {
@@ -88,8 +77,8 @@ bool StationRun::TakeRepeated(const Record& record) {
   }
   if (!options_.spread_limited || !(record.direction_spread > options_.max_spread_cc)) return true;
   RefuseLine(record.line, std::string(record.kind == RecordKind::kRef ? "reference " : "point ") +
-                              std::string(record.id) + ": spread " + Fixed(record.direction_spread, 1) +
-                              " cc over the limit " + Fixed(options_.max_spread_cc, 1) + " cc");
+                              std::string(record.id) + ": spread " + FixedText(record.direction_spread, 1) +
+                              " cc over the limit " + FixedText(options_.max_spread_cc, 1) + " cc");
   if (record.kind == RecordKind::kRef) RefuseReference();
   return false;
 }

@@ -3,19 +3,12 @@
 #include <string>
 
 #include "numtext/double_to_text.hpp"
-#include "numtext/text_sink.hpp"
 #include "station/messages.hpp"
 #include "station/writers.hpp"
 
 namespace polar::station {
 
 namespace {
-
-std::string Fixed(double value, int decimals) {
-  StringSink text;
-  WriteFixed(text, value, 0, decimals);
-  return text.Text();
-}
 
 // Why a station was not oriented, as its message says it.
 std::string CauseText(const StationRefused& station) {
@@ -25,8 +18,8 @@ std::string CauseText(const StationRefused& station) {
     case StationCause::kNoReference: return "no reference";
     case StationCause::kResidualOverLimit: break;
   }
-  return "residual " + Fixed(station.reference->residual.cc, 1) + " cc of reference " +
-         std::string(station.reference->id) + " over the limit " + Fixed(station.limit_cc, 1) + " cc";
+  return "residual " + FixedText(station.reference->residual.cc, 1) + " cc of reference " +
+         std::string(station.reference->id) + " over the limit " + FixedText(station.limit_cc, 1) + " cc";
 }
 
 }  // namespace
@@ -64,8 +57,8 @@ void TextOutput::OnRepeatedSights(std::string_view station, std::span<const Repe
 }
 
 void TextOutput::OnStationRefused(const StationRefused& station) {
-  const std::string points =
-      Fixed(static_cast<double>(station.skipped), 0) + (station.skipped == 1 ? " point skipped" : " points skipped");
+  const std::string points = FixedText(static_cast<double>(station.skipped), 0) +
+                             (station.skipped == 1 ? " point skipped" : " points skipped");
   WriteMessage(Message(station.file, station.line,
                        "station " + std::string(station.id) + " not oriented: " + CauseText(station) + "; " + points));
 }

@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "numtext/double_to_text.hpp"
-#include "numtext/text_sink.hpp"
 
 namespace polar::page {
 
@@ -38,9 +37,7 @@ inline std::string Quoted(std::string_view text) {
 // A number as the programs write it, with `decimals` digits after the point: a JSON string, so
 // that its digits stay theirs.
 inline std::string Fixed(double value, int decimals) {
-  StringSink text;
-  WriteFixed(text, value, 0, decimals);
-  return Quoted(text.Text());
+  return Quoted(FixedText(value, decimals));
 }
 
 // A count or an index: a JSON number.
