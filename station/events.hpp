@@ -30,7 +30,7 @@ struct StationStarted {
 // is oriented (zero before).
 struct TakenReference {
   std::string_view id;
-  const ReferenceSight* sight;
+  const ReferenceSight* sight = nullptr;
   Residual residual;
 };
 
