@@ -42,6 +42,13 @@ void GsiReader::TakeLine(std::string_view line, std::size_t number, bool whole) 
   Refuse(number, "block longer than " + std::to_string(kMaxLineBytes) + " bytes", RecordKind::kPoint, {});
 }
 
+void GsiReader::RefuseLine(std::size_t line, std::string_view reason) {
+  RefusedLine refused;
+  refused.line = line;
+  refused.reason = reason;
+  handler_.OnRefused(refused);
+}
+
 void GsiReader::Refuse(std::size_t line, std::string_view reason, RecordKind kind, std::string_view id) {
   RefusedLine refused;
   refused.line = line;
@@ -68,12 +75,7 @@ void GsiReader::TakeBlock(std::string_view text, std::size_t line) {
     return TakeCoordinates(block, line);
   }
   // Any other block (codes, remarks, settings) is not read, but a malformed word in it is named.
-  if (block.Fault() && observations_) {
-    RefusedLine refused;
-    refused.line = line;
-    refused.reason = *block.Fault();
-    handler_.OnRefused(refused);
-  }
+  if (block.Fault() && observations_) RefuseLine(line, *block.Fault());
 }
 
 void GsiReader::TakeSight(GsiBlock& block, std::size_t line) {
@@ -123,7 +125,9 @@ void GsiReader::TakeStationBlock(GsiBlock& block, std::size_t line) {
   double northing = 0;
   if (block.Length(kStationEasting, easting)) block.Length(kStationNorthing, northing);
   if (!observations_) {
-    if (!block.Fault()) known_[station] = {northing, easting};
+    // In a list, a station's block gives a known point: its fault refuses the line, and only that.
+    if (block.Fault()) return RefuseLine(line, *block.Fault());
+    known_[station] = {northing, easting};
     return;
   }
   EndSetup();

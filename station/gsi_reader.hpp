@@ -56,7 +56,10 @@ class GsiReader {
   void StartSetup(const std::string& id, double X, double Y, std::size_t line);
   void TakeObservation(const std::string& id, double direction, bool measured, double distance, std::size_t line);
   void EndSetup();
+  // A refused line: of a record of `kind` (a refused station or reference refuses its station
+  // too), or of no record.
   void Refuse(std::size_t line, std::string_view reason, RecordKind kind, std::string_view id);
+  void RefuseLine(std::size_t line, std::string_view reason);
 
   RecordHandler& handler_;
   KnownPoints& known_;

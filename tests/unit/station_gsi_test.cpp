@@ -132,6 +132,7 @@ TEST(GsiWords, SignsIdsAndTheWordsThatAreRefused) {
       {"21.102+0000O000", true, "not a digit 'O' in the data at 5"},
       {"21.104+00060000", true, "minutes 60 beyond 59"},
       {"21.104+00005990", true, "seconds 99 beyond 59"},
+      {"21.104+00000600", true, "seconds 60 beyond 59"},
   };
   for (const Refused& c : cases) {
     GsiWord word;
@@ -275,6 +276,16 @@ TEST(GsiRun, RepeatedSightsAreReducedToOneAndTheirSpreadsReported) {
             "polar-station: f.gsi:4: reference A: spread 4.0 cc over the limit 3.5 cc\n"
             "polar-station: f.gsi:3: station S1 not oriented: a reference refused; 1 point skipped\n");
   EXPECT_EQ(limited.status, 1);
+  // A spread equal to the limit is within it: P1 at 0 and 0.0625 grad spreads 625 cc exactly.
+  const std::string exact = std::string(kCoordinates) + std::string(kStationBlock) +
+                            std::string(kTwoFaces.substr(0, 98)) +
+                            "110006+000000P1 21.102+00000000 22.102+10000000 31..00+00030480 \n"
+                            "110007+000000P1 21.102+00006250 22.102+10000000 31..00+00030480 \n";
+  const MemoryRun at_limit = RunGsi(exact, {.spread_limited = true, .max_spread_cc = 625});
+  EXPECT_EQ(at_limit.errors, "");
+  EXPECT_EQ(at_limit.status, 0);
+  EXPECT_EQ(RunGsi(exact, {.spread_limited = true, .max_spread_cc = 624.9}).errors,
+            "polar-station: f.gsi:6: point P1: spread 625.0 cc over the limit 624.9 cc\n");
 }
 
 // A station by its code block, its coordinates and the references' from a list of any kind, ids
@@ -385,11 +396,48 @@ TEST(GsiRun, KnownListsRefuseTheirFaultyLines) {
       {"id,X,Y\nA,1,+\n", "polar-station: k.txt:2: Y: not a number (no digit after the sign)\n"},
       {"110001+0000000A 81..19+00000001 82..10+00000001\n",
        "polar-station: k.txt:1: word 81: units digit '9' is not one of the lengths' 0, 1, 6, 7, 8, .\n"},
+      // A station block's coordinates are a known point's too: a fault in them is named as well.
+      {"110003+000000S1 84..19+01524000 85..10+03048000\n",
+       "polar-station: k.txt:1: word 84: units digit '9' is not one of the lengths' 0, 1, 6, 7, 8, .\n"},
   };
   for (const Case& c : cases) {
     const MemoryRun run = RunGsi("", {}, c.list);
     EXPECT_EQ(run.errors, c.errors) << c.list;
     EXPECT_EQ(run.status, 1) << c.list;
+  }
+}
+
+// A line of 4096 bytes is read whole, one of 4097 refused: in a field file, in a GSI list and in an
+// id X Y list alike.
+TEST(GsiRun, ALineOfTheLimitIsReadAndOneByteMoreRefused) {
+  const auto padded = [](std::string line, std::size_t bytes) { return line.append(bytes - line.size(), ' ') + "\n"; };
+  const std::string a = "110001+0000000A 81..10+01524000 82..10+03352800";
+  const std::string b(kCoordinates.substr(49, 48));
+  const std::string field_file = std::string(kStationBlock) + std::string(kTwoFaces.substr(0, 228));
+  const std::string p1 = "P1                 3069.553       1545.553\n";
+  // The refusal comes first; what follows from A's loss is another matter.
+  struct Case {
+    std::string gsi, list, first_error;
+  };
+  const Case cases[] = {
+      {padded(a, 4096) + b + "\n" + field_file, "", ""},
+      {padded(a, 4097) + b + "\n" + field_file, "", "polar-station: f.gsi:1: block longer than 4096 bytes\n"},
+      {field_file, padded(a, 4096) + b + "\n", ""},
+      {field_file, padded(a, 4097) + b + "\n", "polar-station: k.txt:1: block longer than 4096 bytes\n"},
+      {field_file, padded("A 3352.8 1524", 4096) + "B 3048 1828.8\n", ""},
+      {field_file, padded("A 3352.8 1524", 4097) + "B 3048 1828.8\n",
+       "polar-station: k.txt:1: line longer than 4096 bytes\n"},
+  };
+  for (const Case& c : cases) {
+    const MemoryRun run = RunGsi(c.gsi, {}, c.list);
+    const std::size_t bytes = c.gsi.size() + c.list.size();
+    if (c.first_error.empty()) {
+      EXPECT_EQ(run.errors, "") << bytes;
+      EXPECT_EQ(run.points, p1) << bytes;
+    } else {
+      EXPECT_EQ(run.errors.substr(0, c.first_error.size()), c.first_error) << bytes;
+      EXPECT_EQ(run.status, 1) << bytes;
+    }
   }
 }
 

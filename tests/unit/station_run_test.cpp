@@ -154,6 +154,12 @@ TEST(StationRun, AResidualOverTheLimitRefusesTheStationAfterItsReport) {
   // At the limit itself the station stands: a single reference's residual is 0.
   const Options zero_limit{.limited = true, .max_residual_cc = 0};
   EXPECT_EQ(RunOne("station T 0 0\nref A 0 10 100\npoint t 0 1\n", zero_limit).status, 0);
+  // Oriented in the field with no reference, there is no residual to limit: the points stand.
+  const Options oriented_limited{.limited = true, .max_residual_cc = 0, .oriented = true};
+  ExpectRun(RunOne("station T 0 0\npoint t 100 1\n", oriented_limited), "t                     0.000          1.000\n",
+            "station T: 0 references, oriented in the field\n"
+            "  orientation 0 given, no reference to check\n",
+            "", 0);
 }
 
 TEST(StationRun, RefusedRecordsAreNamedByInputAndLineAndTheRunGoesOn) {
