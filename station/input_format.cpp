@@ -20,6 +20,16 @@ void FinishOf(Reader& reader) {
 
 }  // namespace
 
+// Until the head holds as many bytes as the mark, it may be the start of one: false while that is
+// so. Then a mark there is dropped, once.
+bool InputReader::SkipByteOrderMark() {
+  if (mark_checked_) return true;
+  if (head_.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(head_)) return false;
+  mark_checked_ = true;
+  if (head_.starts_with(kByteOrderMark)) head_.erase(0, kByteOrderMark.size());
+  return true;
+}
+
 void InputReader::Choose(std::string_view first_line) {
   const bool gsi = known_list_
                        ? LooksLikeGsi(first_line)
@@ -36,6 +46,7 @@ void InputReader::Choose(std::string_view first_line) {
 void InputReader::Feed(std::string_view bytes) {
   if (std::holds_alternative<std::monostate>(reader_)) {
     head_.append(bytes);
+    if (!SkipByteOrderMark()) return;
     const std::size_t start = CountBlanks(head_);
     const std::size_t end = head_.find_first_of("\r\n", start);
     if (end == std::string::npos && head_.size() - start < kMaxLineBytes && head_.size() < kMaxHeadBytes) return;
@@ -48,6 +59,7 @@ void InputReader::Feed(std::string_view bytes) {
 
 void InputReader::Finish() {
   if (std::holds_alternative<std::monostate>(reader_)) {
+    if (!mark_checked_ && head_.starts_with(kByteOrderMark)) head_.erase(0, kByteOrderMark.size());
     const std::size_t start = CountBlanks(head_);
     Choose(std::string_view(head_).substr(start, head_.find_first_of("\r\n", start) - start));
     std::visit([&](auto& reader) { FeedTo(reader, head_); }, reader_);

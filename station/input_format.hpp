@@ -18,6 +18,10 @@ namespace polar::station {
 // end of its first line that is not blank, or this many.
 inline constexpr std::size_t kMaxHeadBytes = std::size_t{64} << 10U;
 
+// The UTF-8 byte-order mark that some editors and office programs put at the start of a text
+// file: skipped at the start of any input or list, and nowhere else.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // One input's reader. Until its first line that is not blank has ended, its bytes are held (at
 // most a line's length after the blanks before it), then handed to the reader chosen.
 class InputReader {
@@ -31,6 +35,7 @@ class InputReader {
   void Finish();
 
  private:
+  bool SkipByteOrderMark();
   void Choose(std::string_view first_line);
 
   RecordHandler& handler_;
@@ -38,6 +43,7 @@ class InputReader {
   InputFormat input_;
   bool known_list_;
   std::string head_;
+  bool mark_checked_ = false;
   std::variant<std::monostate, RecordReader, GsiReader, KnownListReader> reader_;
 };
 

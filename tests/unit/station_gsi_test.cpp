@@ -13,6 +13,7 @@
 #include "rtl/fpenv.hpp"
 #include "station/gsi_reader.hpp"
 #include "station/gsi_words.hpp"
+#include "station/input_format.hpp"
 #include "station/station.hpp"
 #include "tests/support/exact_decimal.hpp"
 
@@ -478,6 +479,52 @@ TEST(GsiReader, PiecesOfAnySizeReadAsTheWhole) {
   for (const char c : input) piecewise.Feed(std::string_view(&c, 1));
   piecewise.Finish();
   EXPECT_EQ(pieces.text, whole.text);
+}
+
+// A UTF-8 byte-order mark at the start of an input or a list is skipped, whole or cut into pieces;
+// anywhere else it is a byte of its line.
+TEST(InputReader, AByteOrderMarkAtTheStartIsSkipped) {
+  SetFloatEnvironment();
+  const std::string mark(kByteOrderMark);
+  const std::string gsi = std::string(kCoordinates) + std::string(kStationBlock) + std::string(kTwoFaces);
+  const std::string records = "station S1 3048 1524\nref A 3352.8 1524 400\npoint P1 50 30.48\n";
+  const std::string marked_records = mark + records;
+  const NamedInput station[] = {{"f.gsi", records}};
+  const NamedInput marked_station[] = {{"f.gsi", marked_records}};
+  EXPECT_EQ(RunInMemory({}, marked_station).errors, "");
+  EXPECT_EQ(RunInMemory({}, marked_station).points, RunInMemory({}, station).points);
+  const MemoryRun plain = RunGsi(gsi);
+  EXPECT_EQ(RunGsi(mark + gsi).points, plain.points);
+  EXPECT_EQ(RunGsi(mark + gsi).errors, "");
+  const std::string field_file = std::string(kStationBlock) + std::string(kTwoFaces);
+  for (const std::string_view list : {std::string_view("A 3352.8 1524\nB 3048 1828.8\n"),
+                                      std::string_view("id,X,Y\nA,3352.8,1524\nB,3048,1828.8\n"), kCoordinates}) {
+    const MemoryRun run = RunGsi(field_file, {}, mark + std::string(list));
+    EXPECT_EQ(run.points, plain.points) << list;
+    EXPECT_EQ(run.errors, "") << list;
+  }
+  // Cut into pieces, the mark too, the reader hands out what it does for the whole.
+  const std::string marked = mark + "  \n" + records;
+  Recorder whole;
+  KnownPoints whole_known;
+  InputReader reader(whole, whole_known, InputFormat::kByContent, false);
+  reader.Feed(marked);
+  reader.Finish();
+  EXPECT_EQ(whole.text.substr(0, 5), "2 0 S");
+  Recorder pieces;
+  KnownPoints pieces_known;
+  InputReader piecewise(pieces, pieces_known, InputFormat::kByContent, false);
+  for (const char c : marked) piecewise.Feed(std::string_view(&c, 1));
+  piecewise.Finish();
+  EXPECT_EQ(pieces.text, whole.text);
+  // Elsewhere, and in part, it is no mark.
+  const std::string mark_later = "\n" + mark + "station S1 0 0\n";
+  const std::string mark_cut = mark.substr(0, 2) + "\n";
+  const NamedInput later[] = {{"f.txt", mark_later}, {"g.txt", mark_cut}};
+  EXPECT_EQ(RunInMemory({}, later).errors, "polar-station: f.txt:2: unknown record '" + mark +
+                                               "station'\n"
+                                               "polar-station: g.txt:1: unknown record '" +
+                                               mark.substr(0, 2) + "'\n");
 }
 
 }  // namespace
