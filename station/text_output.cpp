@@ -18,7 +18,7 @@ std::string CauseText(const StationRefused& station) {
     case StationCause::kNoReference: return "no reference";
     case StationCause::kResidualOverLimit: break;
   }
-  return "residual " + FixedText(station.reference->residual.cc, 1) + " cc of reference " +
+  return "residual " + ResidualText(station.reference->residual.cc) + " cc of reference " +
          std::string(station.reference->id) + " over the limit " + FixedText(station.limit_cc, 1) + " cc";
 }
 

@@ -1,5 +1,8 @@
 #include "station/writers.hpp"
 
+#include <cstdint>
+#include <string>
+
 #include "numtext/double_to_text.hpp"
 
 namespace polar::station {
@@ -10,13 +13,6 @@ constexpr std::size_t kIdColumn = 12;
 // A reference's id with its blanks takes 19 bytes, so that each number ends under the last letter
 // of its name in the header line.
 constexpr std::size_t kReferenceColumn = 19;
-
-// A number right-aligned in a column of `width` bytes, one blank before it at least: a value wider
-// than its column (a residual of a badly wrong direction, say) must not run into the one before.
-void WriteColumn(TextSink& out, double value, int width, int decimals) {
-  out.Write(" ");
-  WriteFixed(out, value, width - 1, decimals);
-}
 
 // The id, then blanks up to `column` bytes, one blank at least.
 void WritePadded(TextSink& out, std::string_view id, std::size_t column) {
@@ -39,12 +35,46 @@ void WriteCsvField(TextSink& out, std::string_view field) {
   out.Write("\"");
 }
 
+// A number's text right-aligned in a column of `width` bytes, one blank before it at least: a value
+// wider than its column (a residual of a badly wrong direction, say) must not run into the one before.
+void WriteColumnText(TextSink& out, std::string_view text, std::size_t width) {
+  out.WriteRepeated(' ', text.size() < width ? width - text.size() : 1);
+  out.Write(text);
+}
+
+// A whole turn in steps of the report's four decimals: 400.0000 grads.
+constexpr std::uint64_t kTurnSteps = 4000000;
+
 void WriteCount(TextSink& out, std::size_t count) {
   WriteFixed(out, static_cast<double>(count), 0, 0);
   out.Write(count == 1 ? " reference" : " references");
 }
 
 }  // namespace
+
+std::string AngleText(double grads) {
+  std::string text = FixedText(grads, 4);
+  const bool negative = text.starts_with('-');
+  // The digits with the point: anything else (an exponent, an infinity) is shown as written.
+  const std::string_view digits = std::string_view(text).substr(negative ? 1 : 0);
+  if (digits.size() < 6 || digits[digits.size() - 5] != '.' ||
+      digits.find_first_not_of("0123456789.") != std::string_view::npos) {
+    return text;
+  }
+  std::uint64_t steps = 0;  // the digits' value modulo a whole turn, exactly
+  for (const char c : digits) {
+    if (c != '.') steps = (steps * 10 + static_cast<std::uint64_t>(c - '0')) % kTurnSteps;
+  }
+  if (negative && steps != 0) steps = kTurnSteps - steps;
+  const std::string fraction = std::to_string(steps % 10000);
+  return std::to_string(steps / 10000) + "." + std::string(4 - fraction.size(), '0') + fraction;
+}
+
+std::string ResidualText(double value) {
+  std::string text = FixedText(value, 1);
+  if (text.starts_with('-') && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
+}
 
 void WritePointText(TextSink& out, std::string_view id, double X, double Y) {
   WritePadded(out, id, kIdColumn);
@@ -73,18 +103,18 @@ void WriteReportBlock(TextSink& out, std::string_view station, Orientation how, 
   WriteCount(out, refs.size());
   out.Write(kHow[static_cast<std::size_t>(how)]);
   if (!refs.empty()) {
-    out.Write("  ref                  distance       azimuth   orientation   residual   deviation\n");
+    out.Write("  ref                  distance      azimuth  orientation   residual   deviation\n");
   }
   for (const TakenReference& ref : refs) {
     out.Write("  ");
     WritePadded(out, ref.id, kReferenceColumn);
     // The id keeps a blank after it already.
     WriteFixed(out, ref.sight->distance, 10, 3);
-    WriteColumn(out, ref.sight->azimuth, 14, 4);
-    WriteColumn(out, ref.sight->orientation, 14, 4);
-    WriteColumn(out, ref.residual.cc, 8, 1);
+    WriteColumnText(out, AngleText(ref.sight->azimuth), 13);
+    WriteColumnText(out, AngleText(ref.sight->orientation), 13);
+    WriteColumnText(out, ResidualText(ref.residual.cc), 8);
     out.Write(" cc");
-    WriteColumn(out, ref.residual.linear_mm, 9, 1);
+    WriteColumnText(out, ResidualText(ref.residual.linear_mm), 9);
     out.Write(" mm\n");
   }
   if (how == Orientation::kInTheField) {
@@ -95,7 +125,7 @@ void WriteReportBlock(TextSink& out, std::string_view station, Orientation how, 
     }
   } else {
     out.Write("  mean ");
-    WriteFixed(out, mean, 0, 4);
+    out.Write(AngleText(mean));
     if (refs.size() == 1) {
       out.Write(", 1 reference, unchecked: a single reference\n");
       return;
@@ -104,7 +134,7 @@ void WriteReportBlock(TextSink& out, std::string_view station, Orientation how, 
   out.Write(", ");
   WriteCount(out, refs.size());
   out.Write(", largest residual ");
-  WriteFixed(out, LargestResidual(refs).residual.cc, 0, 1);
+  out.Write(ResidualText(LargestResidual(refs).residual.cc));
   out.Write(" cc\n");
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "numtext/text_sink.hpp"
@@ -16,6 +17,16 @@ inline constexpr std::string_view kCsvHeader = "station,id,X,Y\r\n";
 // X and Y to the millimetre in columns of 14; in CSV station,id,X,Y.
 void WritePointText(TextSink& out, std::string_view id, double X, double Y);
 void WritePointCsv(TextSink& out, std::string_view station, std::string_view id, double X, double Y);
+
+// An angle in grads as the report shows it: rounded to four decimals, then brought into [0, 400)
+// by whole turns on its digits, exactly, so that -92.6703 reads 307.3297 and 399.99999 reads
+// 0.0000; the value itself is unchanged. A value written in the exponent form, or not finite, is
+// shown as written.
+std::string AngleText(double grads);
+
+// A residual or a deviation as the report shows it: rounded to one decimal, and without the sign
+// of a value that rounds to zero.
+std::string ResidualText(double value);
 
 // A station's orientation as the report shows it, its references in the order given; each line
 // ends with LF.

@@ -23,9 +23,9 @@ const std::string kStation = "station S1 1000 1000\nref A 1100 1100 0\nref B 900
 const std::string kPoint = "101                1000.000       1100.000\n";
 const std::string kReport =
     "station S1: 2 references, plain mean\n"
-    "  ref                  distance       azimuth   orientation   residual   deviation\n"
-    "  A                     141.421       50.0000       50.0000     0.0 cc      0.0 mm\n"
-    "  B                     141.421      150.0000       50.0000     0.0 cc      0.0 mm\n"
+    "  ref                  distance      azimuth  orientation   residual   deviation\n"
+    "  A                     141.421      50.0000      50.0000     0.0 cc      0.0 mm\n"
+    "  B                     141.421     150.0000      50.0000     0.0 cc      0.0 mm\n"
     "  mean 50.0000, 2 references, largest residual 0.0 cc\n";
 
 // A file in the current directory, named relatively so that polar-station.exe under wine opens it

@@ -317,9 +317,9 @@ TEST(GsiRun, OrientedInTheFieldTheReferencesAreOnlyChecked) {
   EXPECT_EQ(run.points, "P1                 3069.553       1545.553\n");
   EXPECT_EQ(run.report,
             "station S1: 2 references, oriented in the field\n"
-            "  ref                  distance       azimuth   orientation   residual   deviation\n"
-            "  A                     304.800      400.0000        0.0000     0.0 cc      0.0 mm\n"
-            "  B                     304.800      100.0000        0.0000     0.0 cc      0.0 mm\n"
+            "  ref                  distance      azimuth  orientation   residual   deviation\n"
+            "  A                     304.800       0.0000       0.0000     0.0 cc      0.0 mm\n"
+            "  B                     304.800     100.0000       0.0000     0.0 cc      0.0 mm\n"
             "  orientation 0 given, 2 references, largest residual 0.0 cc\n" +
                 std::string(kTwoFacesSpread));
   const MemoryRun alone = RunGsi(std::string(kStationBlock) + std::string(kTwoFaces.substr(98, 130)), oriented);

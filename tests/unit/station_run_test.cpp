@@ -3,10 +3,14 @@
 // can be worked out by hand: references at whole grads, residuals of whole cc.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "rtl/fpenv.hpp"
 #include "station/station.hpp"
+#include "station/writers.hpp"
 
 namespace polar::station {
 namespace {
@@ -24,10 +28,10 @@ constexpr std::string_view kStation =
 
 constexpr std::string_view kStationReport =
     "station S1: 3 references, plain mean\n"
-    "  ref                  distance       azimuth   orientation   residual   deviation\n"
-    "  A                     141.421       50.0000       50.0000   100.0 cc     22.2 mm\n"
-    "  B                     141.421      150.0000       50.0000   100.0 cc     22.2 mm\n"
-    "  C                     141.421      250.0000       49.9700  -200.0 cc    -44.4 mm\n"
+    "  ref                  distance      azimuth  orientation   residual   deviation\n"
+    "  A                     141.421      50.0000      50.0000   100.0 cc     22.2 mm\n"
+    "  B                     141.421     150.0000      50.0000   100.0 cc     22.2 mm\n"
+    "  C                     141.421     250.0000      49.9700  -200.0 cc    -44.4 mm\n"
     "  mean 49.9900, 3 references, largest residual -200.0 cc\n";
 
 MemoryRun RunOne(std::string_view input, const Options& options = {}) {
@@ -53,8 +57,8 @@ TEST(StationRun, TextFormatPointsInAlignedColumnsAndTheReportBlock) {
             "123456789012           2.500          0.000\n"
             "1234567890123           0.000          2.000\n",
             "station S: 1 reference, plain mean\n"
-            "  ref                  distance       azimuth   orientation   residual   deviation\n"
-            "  A                      10.000      100.0000        0.0000     0.0 cc      0.0 mm\n"
+            "  ref                  distance      azimuth  orientation   residual   deviation\n"
+            "  A                      10.000     100.0000       0.0000     0.0 cc      0.0 mm\n"
             "  mean 0.0000, 1 reference, unchecked: a single reference\n",
             "", 0);
 }
@@ -62,12 +66,40 @@ TEST(StationRun, TextFormatPointsInAlignedColumnsAndTheReportBlock) {
 // Numbers wider than their columns keep a blank between them: a direction of minus a million
 // grads gives an orientation wider than its column (the mean takes it 2,500 turns back, 50), and
 // the two references 90 grads apart residuals of hundreds of thousands of cc.
+// The report shows an angle within one turn, reduced exactly on its rounded digits, and a residual
+// that rounds to zero without its sign; the values themselves are the computation's.
+TEST(StationReport, AnglesWithinATurnAndNoNegativeZero) {
+  SetFloatEnvironment();
+  struct Case {
+    double value;
+    std::string_view angle, residual;
+  };
+  const Case cases[] = {
+      {-92.67034, "307.3297", "-92.7"},
+      {399.99996, "0.0000", "400.0"},
+      {400, "0.0000", "400.0"},
+      {-400, "0.0000", "-400.0"},
+      {800.5, "0.5000", "800.5"},
+      {-0.00001, "0.0000", "0.0"},
+      {-0.04, "399.9600", "0.0"},
+      {-0.05, "399.9500", "-0.1"},
+      {123456789.12346, "389.1235", "123456789.1"},
+      {1e20, "0.0000", "100000000000000000000.0"},
+      {1e300, " 1.0E+0300", " 1.0E+0300"},
+      {std::numeric_limits<double>::infinity(), "+Inf", "+Inf"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AngleText(c.value), c.angle) << c.value;
+    EXPECT_EQ(ResidualText(c.value), c.residual) << c.value;
+  }
+}
+
 TEST(StationRun, ReportNumbersWiderThanTheirColumnsStayApart) {
   ExpectRun(RunOne("station S2 0 0\nref A -800 -400 0\nref D 500 500 -1000000\n"), "",
             "station S2: 2 references, plain mean\n"
-            "  ref                  distance       azimuth   orientation   residual   deviation\n"
-            "  A                     894.427      229.5167      229.5167 897583.6 cc 1261071.7 mm\n"
-            "  D                     707.107       50.0000  1000050.0000 -897583.6 cc -996964.7 mm\n"
+            "  ref                  distance      azimuth  orientation   residual   deviation\n"
+            "  A                     894.427     229.5167     229.5167 897583.6 cc 1261071.7 mm\n"
+            "  D                     707.107      50.0000      50.0000 -897583.6 cc -996964.7 mm\n"
             "  mean 139.7584, 2 references, largest residual 897583.6 cc\n",
             "", 0);
 }
@@ -84,8 +116,8 @@ TEST(StationRun, CsvFormatHasItsHeaderAlwaysAndQuotesFieldsWithQuoteOrComma) {
       "\"\"\"a\"\",b\",\"q\"\"t\",11.000,10.000\r\n",
       std::string(kStationReport) +
           "station \"a\",b: 1 reference, plain mean\n"
-          "  ref                  distance       azimuth   orientation   residual   deviation\n"
-          "  r                      10.000      100.0000        0.0000     0.0 cc      0.0 mm\n"
+          "  ref                  distance      azimuth  orientation   residual   deviation\n"
+          "  r                      10.000     100.0000       0.0000     0.0 cc      0.0 mm\n"
           "  mean 0.0000, 1 reference, unchecked: a single reference\n",
       "", 0);
 }
@@ -95,9 +127,9 @@ TEST(StationRun, CsvFormatHasItsHeaderAlwaysAndQuotesFieldsWithQuoteOrComma) {
 TEST(StationRun, WeightedMeanNamesItselfInTheReport) {
   ExpectRun(RunOne("station W 1000 1000\nref A 1100 1100 0\nref D 1000 1300 50.03\n", Options{.weighted = true}), "",
             "station W: 2 references, mean weighted by distance\n"
-            "  ref                  distance       azimuth   orientation   residual   deviation\n"
-            "  A                     141.421       50.0000       50.0000   203.9 cc     45.3 mm\n"
-            "  D                     300.000      100.0000       49.9700   -96.1 cc    -45.3 mm\n"
+            "  ref                  distance      azimuth  orientation   residual   deviation\n"
+            "  A                     141.421      50.0000      50.0000   203.9 cc     45.3 mm\n"
+            "  D                     300.000     100.0000      49.9700   -96.1 cc    -45.3 mm\n"
             "  mean 49.9796, 2 references, largest residual 203.9 cc\n",
             "", 0);
 }
@@ -145,8 +177,8 @@ TEST(StationRun, AResidualOverTheLimitRefusesTheStationAfterItsReport) {
             "t                     1.000          0.000\n",
             std::string(kStationReport) +
                 "station T: 1 reference, plain mean\n"
-                "  ref                  distance       azimuth   orientation   residual   deviation\n"
-                "  A                      10.000      100.0000        0.0000     0.0 cc      0.0 mm\n"
+                "  ref                  distance      azimuth  orientation   residual   deviation\n"
+                "  A                      10.000     100.0000       0.0000     0.0 cc      0.0 mm\n"
                 "  mean 0.0000, 1 reference, unchecked: a single reference\n",
             "polar-station: in.txt:1: station S1 not oriented: residual -200.0 cc of reference C over the limit "
             "150.0 cc; 2 points skipped\n",
