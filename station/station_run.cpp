@@ -19,19 +19,22 @@ void StationRun::OnRecord(const Record& record) {
 }
 
 void StationRun::OnRefused(const RefusedLine& refused) {
-  RefuseLine(refused.line, refused.reason);
   if (refused.kind_known && refused.kind == RecordKind::kStation) {
-    // Its references and points belong to it, not to the station before: they are skipped with it.
+    // The station before ends first, its messages before this line's. The references and points
+    // after this line belong to the refused station, not to that one: they are skipped with it.
     EndStation();
+    RefuseLine(refused.line, refused.reason);
     station_ = Station{};
     station_.id = refused.id.empty() ? "at line " + std::to_string(refused.line) : std::string(refused.id);
     station_.file = file_;
     station_.line = refused.line;
     station_.cause = StationCause::kRecordRefused;
     state_ = State::kRecordRefused;
-  } else if (refused.kind_known && refused.kind == RecordKind::kRef) {
-    RefuseReference();
+    observer_.OnRecordTaken();
+    return;
   }
+  RefuseLine(refused.line, refused.reason);
+  if (refused.kind_known && refused.kind == RecordKind::kRef) RefuseReference();
   observer_.OnRecordTaken();
 }
 

@@ -367,6 +367,12 @@ TEST(GsiRun, FaultsAreNamedByLineAndWordAndRefuseWhatTheyMust) {
       {"110003+000000S1 84..10+01524000 85..19+03048000\n" + a_and_b,
        "polar-station: f.gsi:3: word 85: units digit '9' is not one of the lengths' 0, 1, 6, 7, 8, .\n"
        "polar-station: f.gsi:3: station S1 not oriented: its record refused; 0 points skipped\n"},
+      {station + "110004+0000000A 21.109+00000000\n110005+0000000B 21.102+10000000\n" +
+           "110006+000000S2 84..10+01524000 85..19+03048000\n",
+       "polar-station: f.gsi:4: word 21: units digit '9' is not one of the angles' 2, 3, 4, 5\n"
+       "polar-station: f.gsi:3: station S1 not oriented: a reference refused; 0 points skipped\n"
+       "polar-station: f.gsi:6: word 85: units digit '9' is not one of the lengths' 0, 1, 6, 7, 8, .\n"
+       "polar-station: f.gsi:6: station S2 not oriented: its record refused; 0 points skipped\n"},
       {"84..10+01524000 85..10+03048000\n" + a_and_b,
        "polar-station: f.gsi:3: station without its id (word 11 or 16)\n"
        "polar-station: f.gsi:3: station at line 3 not oriented: its record refused; 0 points skipped\n"},

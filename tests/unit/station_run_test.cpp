@@ -159,6 +159,11 @@ TEST(StationRun, RefusedStationsAreNamedOnceAtTheirEndWithTheCauseAndThePointsSk
       {"station S 0 0\nref A 0 10 100\nstation T 1e999 0\nref A 1 0 0\npoint q 1 1\npoint r 1 1\n",
        "polar-station: in.txt:3: X: beyond the range of a double\n"
        "polar-station: in.txt:3: station T not oriented: its record refused; 2 points skipped\n"},
+      // The station before a refused one ends first: its message comes before the refused line's.
+      {"station S 0 0\npoint p 1 1\nstation T 1e999 0\n",
+       "polar-station: in.txt:1: station S not oriented: no reference; 1 point skipped\n"
+       "polar-station: in.txt:3: X: beyond the range of a double\n"
+       "polar-station: in.txt:3: station T not oriented: its record refused; 0 points skipped\n"},
       {"station S 0 0\nref A 0 10 100\nstation " + std::string(65, 'T') + " 0 0\npoint q 1 1\n",
        "polar-station: in.txt:3: id longer than 64 bytes\n"
        "polar-station: in.txt:3: station at line 3 not oriented: its record refused; 1 point skipped\n"},
