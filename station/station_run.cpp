@@ -148,7 +148,7 @@ void StationRun::Orient() {
   const TakenReference& largest = LargestResidual(s.refs);
   if (!(std::fabs(largest.residual.cc) > options_.max_residual_cc)) return;
   s.cause = StationCause::kResidualOverLimit;
-  s.largest = static_cast<std::size_t>(&largest - s.refs.data());
+  s.over_limit = &largest;
   state_ = State::kNotOriented;
 }
 
@@ -167,7 +167,7 @@ void StationRun::EndStation() {
     refused.skipped = s.skipped;
     refused.references = s.refs;
     if (s.cause == StationCause::kResidualOverLimit) {
-      refused.reference = &s.refs[s.largest];
+      refused.reference = s.over_limit;
       refused.limit_cc = options_.max_residual_cc;
     }
     observer_.OnStationRefused(refused);

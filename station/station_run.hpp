@@ -57,7 +57,7 @@ class StationRun final : public RecordHandler {
     std::vector<TakenReference> refs;  // over sights and ref_ids, once they are complete
     double mean = 0;
     StationCause cause = StationCause::kRecordRefused;
-    std::size_t largest = 0;  // for kResidualOverLimit, its index in refs
+    const TakenReference* over_limit = nullptr;  // for kResidualOverLimit, of refs
     std::size_t skipped = 0;
     std::vector<RepeatedSight> repeated;  // its ids sighted more than once (GSI), for the report
   };
