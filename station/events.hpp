@@ -111,6 +111,8 @@ class StationObserver {
   // At the station's end, before its refusal if any: its ids sighted more than once, never empty.
   virtual void OnRepeatedSights(std::string_view station, std::span<const RepeatedSight> repeated) = 0;
   virtual void OnStationRefused(const StationRefused& station) = 0;
+  // A station's end, after all else it is told: its points, its spreads, its refusal.
+  virtual void OnStationEnded(std::string_view /*station*/) {}
   virtual void OnLineRefused(const LineRefused& line) = 0;
   // An input that cannot be opened, or whose read failed (what was read of it before counts).
   virtual void OnInputFailed(std::string_view name, IoResult result) = 0;

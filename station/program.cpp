@@ -41,6 +41,10 @@ class BothObservers final : public StationObserver {
     first_.OnStationRefused(station);
     second_.OnStationRefused(station);
   }
+  void OnStationEnded(std::string_view station) override {
+    first_.OnStationEnded(station);
+    second_.OnStationEnded(station);
+  }
   void OnLineRefused(const LineRefused& line) override {
     first_.OnLineRefused(line);
     second_.OnLineRefused(line);

@@ -172,6 +172,7 @@ void StationRun::EndStation() {
     }
     observer_.OnStationRefused(refused);
   }
+  observer_.OnStationEnded(s.id);
   state_ = State::kNone;
 }
 
