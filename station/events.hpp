@@ -24,6 +24,7 @@ struct StationStarted {
   std::size_t line = 0;
   double X = 0;
   double Y = 0;
+  std::string_view computed_from;  // the station its coordinates were computed from, if they were
 };
 
 // A reference taken by a station, in the order given: its sight, and its residual once the station
@@ -32,6 +33,7 @@ struct TakenReference {
   std::string_view id;
   const ReferenceSight* sight = nullptr;
   Residual residual;
+  std::string_view computed_from;  // the station its coordinates were computed from, if they were
 };
 
 // The reference whose residual is largest in magnitude, the first of equals: the one the report's
@@ -55,6 +57,7 @@ struct StationOriented {
   Orientation how = Orientation::kPlainMean;
   double mean = 0;
   std::span<const TakenReference> references;
+  std::string_view computed_from;  // the station its own coordinates were computed from, if they were
 };
 
 // A new point, computed from the station before it.
@@ -77,10 +80,11 @@ struct RepeatedSight {
 
 // Why a station was not oriented.
 enum class StationCause : std::uint8_t {
-  kRecordRefused,      // its own record was refused
-  kReferenceRefused,   // one of its references was
-  kNoReference,        // none was given, and the directions are not azimuths
-  kResidualOverLimit,  // `reference`'s residual exceeds --max-residual
+  kRecordRefused,         // its own record was refused
+  kReferenceRefused,      // one of its references was
+  kNoReference,           // none was given, and the directions are not azimuths
+  kOrientedByInstrument,  // none was given, but its block holds the instrument's orientation
+  kResidualOverLimit,     // `reference`'s residual exceeds --max-residual
 };
 
 // A station refused, at its end: its points were skipped.

@@ -18,6 +18,7 @@ inline constexpr int kPointId = 11;
 inline constexpr int kStationId = 16;
 inline constexpr int kHorizontal = 21;
 inline constexpr int kZenith = 22;
+inline constexpr int kOrientation = 25;  // the instrument's own orientation, in a station block
 inline constexpr int kSlope = 31;
 inline constexpr int kHorizontalDistance = 32;
 inline constexpr int kCode = 41;
@@ -26,9 +27,9 @@ inline constexpr int kTargetEasting = 81;
 inline constexpr int kTargetNorthing = 82;
 inline constexpr int kStationEasting = 84;
 inline constexpr int kStationNorthing = 85;
-inline constexpr std::array kTaken = {kPointId,       kStationId,          kHorizontal,     kZenith,
-                                      kSlope,         kHorizontalDistance, kCode,           kCodeInfo,
-                                      kTargetEasting, kTargetNorthing,     kStationEasting, kStationNorthing};
+inline constexpr std::array kTaken = {kPointId,        kStationId,          kHorizontal,     kZenith,   kOrientation,
+                                      kSlope,          kHorizontalDistance, kCode,           kCodeInfo, kTargetEasting,
+                                      kTargetNorthing, kStationEasting,     kStationNorthing};
 
 // A block's words as taken: by index, those this reader reads; the first fault met.
 class GsiBlock {

@@ -1,8 +1,10 @@
 #include "station/gsi_reader.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "numtext/blanks.hpp"
+#include "numtext/double_to_text.hpp"
 #include "numtext/text_to_double.hpp"
 #include "rtl/errors.hpp"
 #include "rtl/fpenv.hpp"
@@ -43,6 +45,10 @@ void GsiReader::TakeLine(std::string_view line, std::size_t number, bool whole) 
 }
 
 void GsiReader::RefuseLine(std::size_t line, std::string_view reason) {
+  if (in_setup_) {
+    held_.push_back({line, std::string(reason), false, RecordKind::kPoint, {}});
+    return;
+  }
   RefusedLine refused;
   refused.line = line;
   refused.reason = reason;
@@ -50,6 +56,10 @@ void GsiReader::RefuseLine(std::size_t line, std::string_view reason) {
 }
 
 void GsiReader::Refuse(std::size_t line, std::string_view reason, RecordKind kind, std::string_view id) {
+  if (in_setup_) {
+    held_.push_back({line, std::string(reason), true, kind, std::string(id)});
+    return;
+  }
   RefusedLine refused;
   refused.line = line;
   refused.reason = reason;
@@ -81,7 +91,8 @@ void GsiReader::TakeBlock(std::string_view text, std::size_t line) {
 void GsiReader::TakeSight(GsiBlock& block, std::size_t line) {
   if (!observations_) return;
   const std::string id(GsiId(block.Has(kPointId) ? block.Word(kPointId).data : std::string_view()));
-  if (!in_setup_) return Refuse(line, "observation before any station", RecordKind::kPoint, id);
+  if (!in_setup_ && !station_block_seen_ && options_.has_station) StartGivenStation(line);
+  if (!in_setup_) return Refuse(line, "observation before any station; --station names one", RecordKind::kPoint, id);
   GsiAngle hz;
   GsiAngle zenith;
   double distance = 0;
@@ -132,9 +143,10 @@ void GsiReader::TakeStationBlock(GsiBlock& block, std::size_t line) {
   }
   EndSetup();
   in_setup_ = true;
+  station_block_seen_ = true;
   if (block.Fault()) return Refuse(line, *block.Fault(), RecordKind::kStation, station);
   known_[station] = {northing, easting};
-  StartSetup(station, northing, easting, line);
+  StartSetup(station, {northing, easting, nullptr}, line, block.Has(kOrientation));
 }
 
 // A station by a code block: its id in 42, its coordinates known.
@@ -144,12 +156,41 @@ void GsiReader::TakeCodeStation(GsiBlock& block, std::size_t line) {
   if (!block.Has(kCodeInfo)) block.Fault("station without its id (word 42)");
   EndSetup();
   in_setup_ = true;
+  station_block_seen_ = true;
   if (block.Fault()) return Refuse(line, *block.Fault(), RecordKind::kStation, station);
-  const auto known = known_.find(station);
-  if (known == known_.end()) {
-    return Refuse(line, "station " + station + " without coordinates (word 42)", RecordKind::kStation, station);
+  Coordinates at;
+  if (!Find(station, at)) {
+    return Refuse(line, "station " + station + " neither known nor computed (word 42)", RecordKind::kStation, station);
   }
-  StartSetup(station, known->second.X, known->second.Y, line);
+  StartSetup(station, at, line, false);
+}
+
+// The station --station names, for the observations before any station block: at the first of
+// them, its place.
+void GsiReader::StartGivenStation(std::size_t line) {
+  const GivenStation& given = options_.station;
+  in_setup_ = true;
+  Coordinates at;
+  if (given.has_coordinates) {
+    at = {given.X, given.Y, nullptr};
+    known_[given.id] = {given.X, given.Y};
+  } else if (!Find(given.id, at)) {
+    return Refuse(line, "station " + given.id + " neither known nor computed (--station)", RecordKind::kStation,
+                  given.id);
+  }
+  StartSetup(given.id, at, line, false);
+}
+
+bool GsiReader::Find(const std::string& id, Coordinates& at) const {
+  if (const auto known = known_.find(id); known != known_.end()) {
+    at = {known->second.X, known->second.Y, nullptr};
+    return true;
+  }
+  if (computed_ == nullptr) return false;
+  const auto computed = computed_->find(id);
+  if (computed == computed_->end()) return false;
+  at = {computed->second.X, computed->second.Y, &computed->second};
+  return true;
 }
 
 // A known point's coordinates: 81 the easting, 82 the northing.
@@ -162,59 +203,169 @@ void GsiReader::TakeCoordinates(GsiBlock& block, std::size_t line) {
   known_[id] = {northing, easting};
 }
 
-void GsiReader::StartSetup(const std::string& id, double X, double Y, std::size_t line) {
+void GsiReader::StartSetup(const std::string& id, const Coordinates& at, std::size_t line, bool instrument_oriented) {
+  setup_placed_ = true;
+  setup_X_ = at.X;
+  setup_Y_ = at.Y;
   Record record;
   record.kind = RecordKind::kStation;
   record.id = id;
-  record.x = X;
-  record.y = Y;
+  record.x = at.X;
+  record.y = at.Y;
   record.line = line;
+  record.chains = true;
+  if (at.computed != nullptr) record.computed_from = at.computed->station;
+  record.instrument_oriented = instrument_oriented;
   handler_.OnRecord(record);
 }
 
 void GsiReader::TakeObservation(const std::string& id, double direction, bool measured, double distance,
                                 std::size_t line) {
   const auto [at, added] = target_index_.try_emplace(id, targets_.size());
-  if (added) targets_.push_back(Target{id, line, {}, {}});
-  Target& target = targets_[at->second];
-  target.directions.push_back(direction);
-  if (measured) target.distances.push_back(distance);
+  if (added) targets_.push_back(Target{id, {}});
+  targets_[at->second].sights.push_back({direction, distance, measured, line});
+}
+
+// A sight without a distance is taken at the target's first measured one, or failing that at the
+// distance of its coordinates; with neither, its sights are one point, as only their directions are.
+double GsiReader::Reach(const Target& target, const Coordinates* at) const {
+  const auto measured =
+      std::find_if(target.sights.begin(), target.sights.end(), [](const Sight& sight) { return sight.measured; });
+  if (measured != target.sights.end()) return measured->distance;
+  return at != nullptr && setup_placed_ ? PointsApart(setup_X_, setup_Y_, at->X, at->Y) : 0;
+}
+
+double GsiReader::Apart(const Sight& a, const Sight& b, double reach) {
+  return SightsApart(a.direction, a.measured ? a.distance : reach, b.direction, b.measured ? b.distance : reach);
+}
+
+std::vector<GsiReader::SamePoint> GsiReader::SplitIntoPoints(const Target& target, double reach) const {
+  std::vector<SamePoint> points;
+  for (const Sight& sight : target.sights) {
+    const auto near = std::find_if(points.begin(), points.end(), [&](const SamePoint& point) {
+      return !(Apart(*point.front(), sight, reach) > options_.same_point_m);
+    });
+    if (near != points.end()) {
+      near->push_back(&sight);
+    } else {
+      points.push_back({&sight});
+    }
+  }
+  return points;
 }
 
 void GsiReader::EndSetup() {
   if (!in_setup_) return;
-  in_setup_ = false;
-  // The references first, then the points, each in the order of its first sight.
-  for (const bool references : {true, false}) {
-    for (const Target& target : targets_) {
-      const auto known = known_.find(target.id);
-      if ((known != known_.end()) != references) continue;
-      Record record;
-      record.kind = references ? RecordKind::kRef : RecordKind::kPoint;
-      record.id = target.id;
-      record.line = target.line;
-      const ReducedSights directions = ReduceDirections(target.directions);
-      record.direction = directions.mean;
-      record.sights = target.directions.size();
-      record.direction_spread = directions.spread;
-      if (!target.distances.empty()) {
-        const ReducedSights distances = ReduceDistances(target.distances);
-        record.distance = distances.mean;
-        record.distance_spread = distances.spread;
+  // Each target is a reference where its coordinates are known, or where a point computed before
+  // lies where its sight does; a point otherwise, or several where its sights lie apart.
+  struct Plan {
+    const Target* target;
+    std::vector<SamePoint> points;
+    bool reference = false;
+    Coordinates at;
+  };
+  std::vector<Plan> plans;
+  const std::string tolerance = " (over " + FixedText(options_.same_point_m, 3) + " m)";
+  for (const Target& target : targets_) {
+    Plan plan{&target, {}, false, {}};
+    plan.reference = Find(target.id, plan.at);
+    const double reach = Reach(target, plan.reference ? &plan.at : nullptr);
+    plan.points = SplitIntoPoints(target, reach);
+    const Sight& first = *plan.points.front().front();
+    if (plan.reference && plan.at.computed != nullptr && plan.points.size() == 1 && setup_placed_) {
+      // A point computed before is this one only where the distance measured to it agrees.
+      const double apart =
+          first.measured || reach != 0 ? std::fabs(PointsApart(setup_X_, setup_Y_, plan.at.X, plan.at.Y) - reach) : 0;
+      if (apart > options_.same_point_m) {
+        plan.reference = false;
+        RefuseLine(first.line, "point " + target.id + " is " + FixedText(apart, 3) + " m from point " + target.id +
+                                   " of station " + plan.at.computed->station + tolerance + ": a new point");
       }
-      if (references) {
-        record.x = known->second.X;
-        record.y = known->second.Y;
-      } else if (target.distances.empty()) {
-        Refuse(target.line, "point " + target.id + " without a distance (word 31 or 32)", RecordKind::kPoint,
-               target.id);
-        continue;
-      }
-      handler_.OnRecord(record);
     }
+    const std::string what = plan.reference ? "reference " : "point ";
+    for (std::size_t i = 1; i < plan.points.size(); ++i) {
+      const Sight& other = *plan.points[i].front();
+      std::string reason = what;
+      reason.append(target.id).append(" at line ").append(std::to_string(other.line));
+      reason.append(" is ").append(FixedText(Apart(first, other, reach), 3)).append(" m from ").append(what);
+      reason.append(target.id).append(" at line ").append(std::to_string(first.line)).append(tolerance);
+      if (plan.reference) {
+        Refuse(other.line, reason, RecordKind::kRef, target.id);
+      } else {
+        RefuseLine(other.line, reason + ": two points, not averaged");
+      }
+    }
+    if (!plan.reference) {
+      for (const SamePoint& point : plan.points) {
+        if (std::none_of(point.begin(), point.end(), [](const Sight* sight) { return sight->measured; })) {
+          Refuse(point.front()->line,
+                 "point " + target.id + ": not a known point, and without a distance (word 31 or 32)",
+                 RecordKind::kPoint, target.id);
+        }
+      }
+    }
+    plans.push_back(std::move(plan));
   }
+  // What was refused in the setup, in line order; then its references, each in the order of its
+  // first sight, then its points.
+  std::stable_sort(held_.begin(), held_.end(), [](const Refusal& a, const Refusal& b) { return a.line < b.line; });
+  for (const Refusal& held : held_) {
+    RefusedLine refused;
+    refused.line = held.line;
+    refused.reason = held.reason;
+    refused.kind_known = held.kind_known;
+    refused.kind = held.kind;
+    refused.id = held.id;
+    handler_.OnRefused(refused);
+  }
+  held_.clear();
+  in_setup_ = false;
+  for (const Plan& plan : plans) {
+    if (plan.reference) HandOut(*plan.target, plan.points.front(), RecordKind::kRef, &plan.at);
+  }
+  // The points in the order of their first sights: a target's sights apart give each its place.
+  std::vector<std::pair<const Target*, const SamePoint*>> points;
+  for (const Plan& plan : plans) {
+    if (plan.reference) continue;
+    for (const SamePoint& point : plan.points) points.emplace_back(plan.target, &point);
+  }
+  std::stable_sort(points.begin(), points.end(),
+                   [](const auto& a, const auto& b) { return a.second->front()->line < b.second->front()->line; });
+  for (const auto& [target, point] : points) HandOut(*target, *point, RecordKind::kPoint, nullptr);
   targets_.clear();
   target_index_.clear();
+  setup_placed_ = false;
+}
+
+// One record of a target: its sights that give one point, reduced.
+void GsiReader::HandOut(const Target& target, const SamePoint& sights, RecordKind kind, const Coordinates* at) {
+  std::vector<double> directions;
+  std::vector<double> distances;
+  for (const Sight* sight : sights) {
+    directions.push_back(sight->direction);
+    if (sight->measured) distances.push_back(sight->distance);
+  }
+  if (kind == RecordKind::kPoint && distances.empty()) return;  // refused above
+  Record record;
+  record.kind = kind;
+  record.id = target.id;
+  record.line = sights.front()->line;
+  record.chains = true;
+  const ReducedSights reduced = ReduceDirections(directions);
+  record.direction = reduced.mean;
+  record.sights = directions.size();
+  record.direction_spread = reduced.spread;
+  if (!distances.empty()) {
+    const ReducedSights measured = ReduceDistances(distances);
+    record.distance = measured.mean;
+    record.distance_spread = measured.spread;
+  }
+  if (at != nullptr) {
+    record.x = at->X;
+    record.y = at->Y;
+    if (at->computed != nullptr) record.computed_from = at->computed->station;
+  }
+  handler_.OnRecord(record);
 }
 
 }  // namespace polar::station

@@ -12,6 +12,7 @@
 #include "station/known_lists.hpp"
 #include "station/lines.hpp"
 #include "station/records.hpp"
+#include "station/station.hpp"
 
 namespace polar::station {
 
@@ -27,22 +28,50 @@ bool LooksLikeGsi(std::string_view line);
 // blocks with 11, 81 and 82 and no 21 give known coordinates (so does a station's block). At the
 // setup's end (the next station, or the input's end) its observations are reduced, an id to one
 // record: a reference where the id is known, a point otherwise. `observations` false: only the
-// known coordinates are taken (a --known file), everything else passes unread.
+// known coordinates are taken (a --known file), everything else passes unread. `options`, for the
+// observations of a field file: the station of those before any station block (--station), and
+// the distance within which two sights of an id are one point; `computed` the run's points so far.
 class GsiReader {
  public:
-  GsiReader(RecordHandler& handler, KnownPoints& known, bool observations)
-      : handler_(handler), known_(known), observations_(observations) {}
+  GsiReader(RecordHandler& handler, KnownPoints& known, bool observations, const Options* options = nullptr,
+            const ComputedPoints* computed = nullptr)
+      : handler_(handler),
+        known_(known),
+        observations_(observations),
+        options_(options != nullptr ? *options : Defaults()),
+        computed_(computed) {}
 
   void Feed(std::string_view bytes);
   void Finish();
 
  private:
-  // One id's sights in a setup, in the order read, brought to face I.
+  // One sight, brought to face I; its distance 0 where none was measured.
+  struct Sight {
+    double direction = 0;
+    double distance = 0;
+    bool measured = false;
+    std::size_t line = 0;
+  };
+  // One id's sights in a setup, in the order read.
   struct Target {
     std::string id;
-    std::size_t line = 0;  // of its first sight
-    std::vector<double> directions;
-    std::vector<double> distances;  // the measured ones only
+    std::vector<Sight> sights;
+  };
+  // The sights of a target that give one point, the first of them first.
+  using SamePoint = std::vector<const Sight*>;
+  // Where an id's coordinates come from: a list or a coordinate block, or a point the run computed.
+  struct Coordinates {
+    double X = 0;
+    double Y = 0;
+    const ComputedPoint* computed = nullptr;
+  };
+  // A refused line of a setup, held until the setup ends so that its messages go out in line order.
+  struct Refusal {
+    std::size_t line = 0;
+    std::string reason;
+    bool kind_known = false;
+    RecordKind kind = RecordKind::kPoint;
+    std::string id;
   };
 
   void TakeLine(std::string_view line, std::size_t number, bool whole);
@@ -53,9 +82,19 @@ class GsiReader {
   void TakeStationBlock(GsiBlock& block, std::size_t line);
   void TakeCodeStation(GsiBlock& block, std::size_t line);
   void TakeCoordinates(GsiBlock& block, std::size_t line);
-  void StartSetup(const std::string& id, double X, double Y, std::size_t line);
+  void StartGivenStation(std::size_t line);
+  void StartSetup(const std::string& id, const Coordinates& at, std::size_t line, bool instrument_oriented);
+  [[nodiscard]] bool Find(const std::string& id, Coordinates& at) const;
   void TakeObservation(const std::string& id, double direction, bool measured, double distance, std::size_t line);
+  // The distance at which a target's sights without one are compared; how far apart two sights'
+  // points lie at it.
+  [[nodiscard]] double Reach(const Target& target, const Coordinates* at) const;
+  static double Apart(const Sight& a, const Sight& b, double reach);
+  // A target's sights split into points: each sight joins the first point whose first sight lies
+  // within the tolerance of it, or begins a point of its own.
+  [[nodiscard]] std::vector<SamePoint> SplitIntoPoints(const Target& target, double reach) const;
   void EndSetup();
+  void HandOut(const Target& target, const SamePoint& sights, RecordKind kind, const Coordinates* at);
   // A refused line: of a record of `kind` (a refused station or reference refuses its station
   // too), or of no record.
   void Refuse(std::size_t line, std::string_view reason, RecordKind kind, std::string_view id);
@@ -64,8 +103,20 @@ class GsiReader {
   RecordHandler& handler_;
   KnownPoints& known_;
   bool observations_;
+  static const Options& Defaults() {
+    static const Options defaults;
+    return defaults;
+  }
+
+  const Options& options_;
+  const ComputedPoints* computed_;
   LineSplitter lines_{LineEnds::kAny};
   bool in_setup_ = false;
+  bool station_block_seen_ = false;  // in this input: --station names no station after one
+  bool setup_placed_ = false;        // the setup's station has coordinates
+  double setup_X_ = 0;
+  double setup_Y_ = 0;
+  std::vector<Refusal> held_;
   std::vector<Target> targets_;
   std::unordered_map<std::string, std::size_t> target_index_;
 };

@@ -35,7 +35,7 @@ void InputReader::Choose(std::string_view first_line) {
                        ? LooksLikeGsi(first_line)
                        : input_ == InputFormat::kGsi || (input_ == InputFormat::kByContent && LooksLikeGsi(first_line));
   if (gsi) {
-    reader_.emplace<GsiReader>(handler_, known_, !known_list_);
+    reader_.emplace<GsiReader>(handler_, known_, !known_list_, options_, computed_);
   } else if (known_list_) {
     reader_.emplace<KnownListReader>(handler_, known_, first_line.find(',') != std::string_view::npos);
   } else {

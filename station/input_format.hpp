@@ -28,8 +28,15 @@ class InputReader {
  public:
   // `known_list`: a --known file, a list of id X Y, a CSV or GSI coordinate blocks; otherwise an
   // input of observations, read as `input` says.
-  InputReader(RecordHandler& handler, KnownPoints& known, InputFormat input, bool known_list)
-      : handler_(handler), known_(known), input_(input), known_list_(known_list) {}
+  // `options` and `computed`, where given, for a GSI field file: see GsiReader.
+  InputReader(RecordHandler& handler, KnownPoints& known, InputFormat input, bool known_list,
+              const Options* options = nullptr, const ComputedPoints* computed = nullptr)
+      : handler_(handler),
+        known_(known),
+        input_(input),
+        known_list_(known_list),
+        options_(options),
+        computed_(computed) {}
 
   void Feed(std::string_view bytes);
   void Finish();
@@ -42,6 +49,8 @@ class InputReader {
   KnownPoints& known_;
   InputFormat input_;
   bool known_list_;
+  const Options* options_;
+  const ComputedPoints* computed_;
   std::string head_;
   bool mark_checked_ = false;
   std::variant<std::monostate, RecordReader, GsiReader, KnownListReader> reader_;

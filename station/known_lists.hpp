@@ -20,6 +20,15 @@ struct KnownPoint {
 };
 using KnownPoints = std::unordered_map<std::string, KnownPoint>;
 
+// The points computed in the run's GSI setups, by id, the first computation of an id holding: a
+// later setup's station or reference in no list takes its coordinates from here.
+struct ComputedPoint {
+  double X = 0;
+  double Y = 0;
+  std::string station;  // the one it was computed from
+};
+using ComputedPoints = std::unordered_map<std::string, ComputedPoint>;
+
 // Reads one list: `id X Y` a line (blanks, # comments, numbers as in the station format), or a CSV
 // `id,X,Y` after its header (its first line that is not blank), as `csv` says. Blank lines are no
 // point in either. A refused line goes to the handler's OnRefused.

@@ -4,6 +4,7 @@
 #include "rtl/errors.hpp"
 #include "rtl/fpenv.hpp"
 #include "station/messages.hpp"
+#include "station/records.hpp"
 
 namespace polar::station {
 
@@ -34,16 +35,27 @@ std::string BadValue(std::string_view value, std::string_view option) {
   return Message("bad value '" + std::string(value) + "' for " + std::string(option));
 }
 
-// The limit in cc: a number of the input's token syntax, finite and not below 0.
-bool ReadLimit(std::string_view text, double& limit) {
+// A coordinate or a height: a number of the input's token syntax, finite.
+bool ReadCoordinate(std::string_view text, double& value) {
   const NumberResult result = ParseNumber(text);
   if (!result.valid) return false;
   try {
-    limit = Store(result.value);
+    value = Store(result.value);
   } catch (const EMathError&) {
     return false;
   }
-  return limit >= 0;
+  return true;
+}
+
+// A limit: a number of that syntax, finite and not below 0.
+bool ReadLimit(std::string_view text, double& limit) {
+  return ReadCoordinate(text, limit) && limit >= 0;
+}
+
+// Whether an argument reads as a number: after --station ID, the station's coordinates.
+bool IsNumber(std::string_view text) {
+  double value = 0;
+  return ReadCoordinate(text, value);
 }
 
 }  // namespace
@@ -74,7 +86,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     // The options with a value: --name VALUE or --name=VALUE.
     const std::string_view name = arg.substr(0, arg.find('='));
     if (name != "--format" && name != "--report" && name != "--max-residual" && name != "--input" &&
-        name != "--known" && name != "--max-spread") {
+        name != "--known" && name != "--max-spread" && name != "--station" && name != "--same-point") {
       return Refused(Message("unknown option '" + std::string(arg) + "'"));
     }
     std::string_view value;
@@ -108,6 +120,28 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     } else if (name == "--known") {
       if (value.empty()) return Refused(BadValue(value, name));
       line.known.push_back(value);
+    } else if (name == "--station") {
+      // --station ID, or --station ID X Y [H]: the arguments after the id are its coordinates when
+      // the first of them reads as a number.
+      GivenStation& station = line.options.station;
+      station = GivenStation{};
+      if (value.empty() || value.size() > kMaxIdBytes) return Refused(BadValue(value, name));
+      station.id = value;
+      if (i + 1 < args.size() && IsNumber(args[i + 1])) {
+        if (i + 2 >= args.size() || !ReadCoordinate(args[i + 2], station.Y)) {
+          return Refused(Message("option '--station' needs X and Y, or neither"));
+        }
+        ReadCoordinate(args[i + 1], station.X);
+        station.has_coordinates = true;
+        i += 2;
+        if (i + 1 < args.size() && ReadCoordinate(args[i + 1], station.H)) {
+          station.has_height = true;
+          ++i;
+        }
+      }
+      line.options.has_station = true;
+    } else if (name == "--same-point") {
+      if (!ReadLimit(value, line.options.same_point_m)) return Refused(BadValue(value, name));
     } else if (name == "--max-spread") {
       if (!ReadLimit(value, line.options.max_spread_cc)) return Refused(BadValue(value, name));
       line.options.spread_limited = true;

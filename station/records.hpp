@@ -35,6 +35,12 @@ struct Record {
   std::size_t sights = 1;
   double direction_spread = 0;
   double distance_spread = 0;
+  // A GSI record: a point it gives may be the station or a reference of a later setup; a station
+  // or a reference whose coordinates were computed so names the station they were computed from;
+  // a station whose block holds the instrument's own orientation (word 25).
+  bool chains = false;
+  std::string_view computed_from;
+  bool instrument_oriented = false;
 };
 
 // Why the number scanner refused a token, as a message says it; positions count from 1.

@@ -22,6 +22,23 @@ enum class InputFormat : std::uint8_t {
   kStation,
 };
 
+// The station --station names for the observations before the first station block of each GSI
+// input: its id, and its coordinates where given; otherwise they are looked up as a code block's
+// station is.
+struct GivenStation {
+  std::string id;
+  bool has_coordinates = false;
+  double X = 0;
+  double Y = 0;
+  bool has_height = false;
+  double H = 0;
+};
+
+// Two sights of one id in a GSI setup are one point, and averaged, when the points they give lie
+// within this many metres of each other: a second face or a second round lies within millimetres,
+// a second point with the same number (a numbering begun again) is metres away.
+inline constexpr double kDefaultSamePointMetres = 0.1;
+
 struct Options {
   Format format = Format::kText;
   bool weighted = false;       // --weighted: the mean orientation weighted by the distances
@@ -32,6 +49,9 @@ struct Options {
   bool oriented = false;        // --oriented: the directions are azimuths
   bool spread_limited = false;  // --max-spread given
   double max_spread_cc = 0;     // its value, in cc
+  bool has_station = false;     // --station given
+  GivenStation station{};
+  double same_point_m = kDefaultSamePointMetres;  // --same-point
 };
 
 // One input as if it were a file: its name as messages show it ("-" for standard input) and its

@@ -67,8 +67,10 @@ void StationRun::StartStation(const Record& record) {
   station_.line = record.line;
   station_.Xs = record.x;
   station_.Ys = record.y;
+  station_.computed_from = record.computed_from;
+  station_.instrument_oriented = record.instrument_oriented;
   state_ = State::kTakingReferences;
-  observer_.OnStationStarted({station_.id, file_, record.line, record.x, record.y});
+  observer_.OnStationStarted({station_.id, file_, record.line, record.x, record.y, record.computed_from});
 }
 
 // The spreads of an id sighted more than once, for the station's report; false when over the
@@ -105,6 +107,7 @@ void StationRun::TakeReference(const Record& record) {
   }
   station_.sights.push_back(sight);
   station_.ref_ids.emplace_back(record.id);
+  station_.ref_computed_from.push_back(record.computed_from);
 }
 
 void StationRun::TakePoint(const Record& record) {
@@ -123,15 +126,23 @@ void StationRun::TakePoint(const Record& record) {
   } catch (const EMathError&) {
     return RefuseLine(record.line, "point " + std::string(record.id) + ": result beyond the range of a double");
   }
+  if (record.chains) computed_.try_emplace(std::string(record.id), ComputedPoint{point.X, point.Y, station_.id});
   observer_.OnPointComputed(point);
 }
 
 void StationRun::Orient() {
   Station& s = station_;
   // No reference comes any more: the views of them stay valid to the station's end.
-  for (std::size_t i = 0; i < s.sights.size(); ++i) s.refs.push_back({s.ref_ids[i], &s.sights[i], {}});
-  if (state_ == State::kReferenceRefused || (s.refs.empty() && !options_.oriented)) {
-    s.cause = state_ == State::kReferenceRefused ? StationCause::kReferenceRefused : StationCause::kNoReference;
+  for (std::size_t i = 0; i < s.sights.size(); ++i) {
+    s.refs.push_back({s.ref_ids[i], &s.sights[i], {}, s.ref_computed_from[i]});
+  }
+  if (state_ == State::kReferenceRefused) {
+    s.cause = StationCause::kReferenceRefused;
+    state_ = State::kNotOriented;
+    return;
+  }
+  if (s.refs.empty() && !options_.oriented) {
+    s.cause = s.instrument_oriented ? StationCause::kOrientedByInstrument : StationCause::kNoReference;
     state_ = State::kNotOriented;
     return;
   }
@@ -143,7 +154,7 @@ void StationRun::Orient() {
   const Orientation how = options_.oriented   ? Orientation::kInTheField
                           : options_.weighted ? Orientation::kWeightedMean
                                               : Orientation::kPlainMean;
-  observer_.OnStationOriented({s.id, how, s.mean, s.refs});
+  observer_.OnStationOriented({s.id, how, s.mean, s.refs, s.computed_from});
   if (!options_.limited || s.refs.empty()) return;
   const TakenReference& largest = LargestResidual(s.refs);
   if (!(std::fabs(largest.residual.cc) > options_.max_residual_cc)) return;

@@ -11,6 +11,7 @@
 
 #include "rtl/errors.hpp"
 #include "station/events.hpp"
+#include "station/known_lists.hpp"
 #include "station/records.hpp"
 #include "station/station.hpp"
 #include "survey/station.hpp"
@@ -19,7 +20,9 @@ namespace polar::station {
 
 class StationRun final : public RecordHandler {
  public:
-  StationRun(const Options& options, StationObserver& observer) : options_(options), observer_(observer) {}
+  // The points of GSI setups go to `computed`, for the setups after them.
+  StationRun(const Options& options, StationObserver& observer, ComputedPoints& computed)
+      : options_(options), observer_(observer), computed_(computed) {}
 
   // The input whose records come next, by the name its messages show.
   void StartInput(std::string_view name) { file_ = name; }
@@ -52,8 +55,11 @@ class StationRun final : public RecordHandler {
     std::size_t line = 0;
     double Xs = 0;
     double Ys = 0;
+    std::string_view computed_from;  // of ComputedPoints, whose entries stay to the run's end
+    bool instrument_oriented = false;
     std::vector<ReferenceSight> sights;
     std::vector<std::string> ref_ids;
+    std::vector<std::string_view> ref_computed_from;
     std::vector<TakenReference> refs;  // over sights and ref_ids, once they are complete
     double mean = 0;
     StationCause cause = StationCause::kRecordRefused;
@@ -76,6 +82,7 @@ class StationRun final : public RecordHandler {
 
   const Options& options_;
   StationObserver& observer_;
+  ComputedPoints& computed_;
   std::string_view file_;
   State state_ = State::kNone;
   Station station_;

@@ -16,6 +16,8 @@ std::string CauseText(const StationRefused& station) {
     case StationCause::kRecordRefused: return "its record refused";
     case StationCause::kReferenceRefused: return "a reference refused";
     case StationCause::kNoReference: return "no reference";
+    case StationCause::kOrientedByInstrument:
+      return "no reference, but the instrument oriented it (word 25): --oriented takes its directions as azimuths";
     case StationCause::kResidualOverLimit: break;
   }
   return "residual " + ResidualText(station.reference->residual.cc) + " cc of reference " +
@@ -37,7 +39,7 @@ TextOutput::TextOutput(const Options& options, const Outputs& outputs)
 }
 
 void TextOutput::OnStationOriented(const StationOriented& station) {
-  WriteReportBlock(report_, station.id, station.how, station.mean, station.references);
+  WriteReportBlock(report_, station);
   report_.EndLine("");  // the block's lines have their ends: on a terminal the block goes out now
 }
 

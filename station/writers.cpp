@@ -45,6 +45,19 @@ void WriteColumnText(TextSink& out, std::string_view text, std::size_t width) {
 // A whole turn in steps of the report's four decimals: 400.0000 grads.
 constexpr std::uint64_t kTurnSteps = 4000000;
 
+// Where a station's or a reference's coordinates come from, when a station of the run computed
+// them: "  the station from point 7, station 5001", "  reference 7 from point 7, station 5001".
+void WriteComputedFrom(TextSink& out, std::string_view what, std::string_view id, std::string_view station) {
+  if (station.empty()) return;
+  out.Write("  ");
+  out.Write(what);
+  out.Write(" from point ");
+  out.Write(id);
+  out.Write(", station ");
+  out.Write(station);
+  out.Write("\n");
+}
+
 void WriteCount(TextSink& out, std::size_t count) {
   WriteFixed(out, static_cast<double>(count), 0, 0);
   out.Write(count == 1 ? " reference" : " references");
@@ -94,14 +107,19 @@ void WritePointCsv(TextSink& out, std::string_view station, std::string_view id,
   WriteFixed(out, Y, 0, 3);
 }
 
-void WriteReportBlock(TextSink& out, std::string_view station, Orientation how, double mean,
-                      std::span<const TakenReference> refs) {
+void WriteReportBlock(TextSink& out, const StationOriented& station) {
   constexpr std::string_view kHow[] = {", plain mean\n", ", mean weighted by distance\n", ", oriented in the field\n"};
+  const std::span<const TakenReference> refs = station.references;
+  const Orientation how = station.how;
   out.Write("station ");
-  out.Write(station);
+  out.Write(station.id);
   out.Write(": ");
   WriteCount(out, refs.size());
   out.Write(kHow[static_cast<std::size_t>(how)]);
+  WriteComputedFrom(out, "the station", station.id, station.computed_from);
+  for (const TakenReference& ref : refs) {
+    WriteComputedFrom(out, "reference " + std::string(ref.id), ref.id, ref.computed_from);
+  }
   if (!refs.empty()) {
     out.Write("  ref                  distance      azimuth  orientation   residual   deviation\n");
   }
@@ -125,7 +143,7 @@ void WriteReportBlock(TextSink& out, std::string_view station, Orientation how, 
     }
   } else {
     out.Write("  mean ");
-    out.Write(AngleText(mean));
+    out.Write(AngleText(station.mean));
     if (refs.size() == 1) {
       out.Write(", 1 reference, unchecked: a single reference\n");
       return;

@@ -28,10 +28,10 @@ std::string AngleText(double grads);
 // of a value that rounds to zero.
 std::string ResidualText(double value);
 
-// A station's orientation as the report shows it, its references in the order given; each line
-// ends with LF.
-void WriteReportBlock(TextSink& out, std::string_view station, Orientation how, double mean,
-                      std::span<const TakenReference> refs);
+// A station's orientation as the report shows it, its references in the order given, and where the
+// coordinates of the station and of each reference were computed in the run, if they were; each
+// line ends with LF.
+void WriteReportBlock(TextSink& out, const StationOriented& station);
 
 // The ids of a station sighted more than once, with how often and the spreads of their directions
 // (cc) and measured distances (mm), in the order of their records; each line ends with LF.

@@ -88,6 +88,18 @@ double HorizontalDistance(double slope, double zenith) {
   return Store(slope * Sin(static_cast<Real>(zenith) * kGradsToRadians));
 }
 
+double SightsApart(double direction1, double distance1, double direction2, double distance2) {
+  const Real half = Sin((static_cast<Real>(direction1) - direction2) * kGradsToRadians / 2);
+  const Real along = static_cast<Real>(distance1) - distance2;
+  return StoreOrInfinity(Sqrt(along * along + 4 * static_cast<Real>(distance1) * distance2 * half * half));
+}
+
+double PointsApart(double X1, double Y1, double X2, double Y2) {
+  const Real dX = static_cast<Real>(X1) - X2;
+  const Real dY = static_cast<Real>(Y1) - Y2;
+  return StoreOrInfinity(Sqrt(dX * dX + dY * dY));
+}
+
 Residual OrientationResidual(const ReferenceSight& ref, double mean) {
   const Real residual = static_cast<Real>(ref.orientation) - mean - kFullTurn * TurnsApart(mean, ref.orientation);
   Residual r;

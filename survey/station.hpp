@@ -58,6 +58,16 @@ ReducedSights ReduceDistances(std::span<const double> distances);
 // evaluated in extended precision and rounded once.
 double HorizontalDistance(double slope, double zenith);
 
+// How far apart, in metres, the points lie that two sights from one station give: directions in
+// grads, horizontal distances in metres; sqrt((d1 - d2)^2 + 4 d1 d2 sin^2((r1 - r2) / 2)), which
+// loses nothing to cancellation when the sights are close. Evaluated in extended precision and
+// rounded once; an infinity beyond the double range. Raises nothing.
+double SightsApart(double direction1, double distance1, double direction2, double distance2);
+
+// The distance between two points, in metres, rounded once; an infinity beyond the double range.
+// Raises nothing.
+double PointsApart(double X1, double Y1, double X2, double Y2);
+
 // A reference's residual: its constant minus the mean, brought within plus or minus 200 grads by
 // whole turns, in cc (1 cc = 0.0001 grad), and the linear deviation across the sight it makes at
 // the reference's distance (the residual in radians times the distance), in millimetres. Each is

@@ -44,6 +44,7 @@ std::string_view CauseName(station::StationCause cause) {
     case station::StationCause::kRecordRefused: return "record refused";
     case station::StationCause::kReferenceRefused: return "reference refused";
     case station::StationCause::kNoReference: return "no reference";
+    case station::StationCause::kOrientedByInstrument: return "oriented by the instrument";
     case station::StationCause::kResidualOverLimit: return "residual over the limit";
   }
   return "";
@@ -64,7 +65,7 @@ class Results final : public station::StationObserver {
   // The report block's heading and its column heading come before its references' lines.
   void OnStationOriented(const station::StationOriented& oriented) override {
     const std::size_t first = report_.Lines() + 2;
-    station::WriteReportBlock(report_, oriented.id, oriented.how, oriented.mean, oriented.references);
+    station::WriteReportBlock(report_, oriented);
     Station& station = stations_.back();
     station.orientation = Object({{"how", Quoted(OrientationName(oriented.how))}, {"mean", Fixed(oriented.mean, 4)}});
     station.references.clear();

@@ -350,7 +350,7 @@ TEST(GsiRun, FaultsAreNamedByLineAndWordAndRefuseWhatTheyMust) {
        "polar-station: f.gsi:3: station S1 not oriented: a reference refused; 0 points skipped\n"},
       {station + a_and_b + "110006+000000P1 21.102+0500000 31..00+00001000\n110007+000000P2 21.102+05000000\n",
        "polar-station: f.gsi:6: word #2: not a word of 8 data characters\n"
-       "polar-station: f.gsi:7: point P2 without a distance (word 31 or 32)\n"},
+       "polar-station: f.gsi:7: point P2: not a known point, and without a distance (word 31 or 32)\n"},
       {station + a_and_b + "110006+000000P1 21.102+05000000 31..00+00001000\n",
        "polar-station: f.gsi:6: word 31: a slope distance without its zenith angle (word 22)\n"},
       {station + a_and_b + "110006+000000P1 21.102+05000000 32..02+00001000\n",
@@ -360,9 +360,9 @@ TEST(GsiRun, FaultsAreNamedByLineAndWordAndRefuseWhatTheyMust) {
       {station + a_and_b + "21.102+05000000 32..00+00001000\n",
        "polar-station: f.gsi:6: observation without its point id (word 11)\n"},
       {"110006+000000P1 21.102+05000000 32..00+00001000\n" + station + a_and_b,
-       "polar-station: f.gsi:3: observation before any station\n"},
+       "polar-station: f.gsi:3: observation before any station; --station names one\n"},
       {"410001+00000021 42....+000000S9\n" + a_and_b,
-       "polar-station: f.gsi:3: station S9 without coordinates (word 42)\n"
+       "polar-station: f.gsi:3: station S9 neither known nor computed (word 42)\n"
        "polar-station: f.gsi:3: station S9 not oriented: its record refused; 0 points skipped\n"},
       {"110003+000000S1 84..10+01524000 85..19+03048000\n" + a_and_b,
        "polar-station: f.gsi:3: word 85: units digit '9' is not one of the lengths' 0, 1, 6, 7, 8, .\n"
@@ -385,6 +385,114 @@ TEST(GsiRun, FaultsAreNamedByLineAndWordAndRefuseWhatTheyMust) {
     EXPECT_EQ(run.errors, c.errors) << c.gsi;
     EXPECT_EQ(run.status, 1) << c.gsi;
   }
+}
+
+// A field file without a station block, as an instrument's own program leaves one: --station names
+// its station, with its coordinates or by its id from a list; once a station block comes, it holds.
+TEST(GsiRun, StationOptionPlacesTheObservationsBeforeAnyStationBlock) {
+  const std::string sights(kTwoFaces.substr(0, 163));
+  const MemoryRun expected = RunGsi(std::string(kCoordinates) + std::string(kStationBlock) + sights);
+  ASSERT_EQ(expected.points, "P1                 3069.553       1545.553\n");
+  Options given;
+  given.has_station = true;
+  given.station = {"S1", true, 3048, 1524, false, 0};
+  const MemoryRun placed = RunGsi(std::string(kCoordinates) + sights, given);
+  EXPECT_EQ(placed.points, expected.points);
+  EXPECT_EQ(placed.report, expected.report);
+  EXPECT_EQ(placed.errors, "");
+  given.station = {"S1", false, 0, 0, false, 0};
+  const MemoryRun by_id = RunGsi(sights, given, std::string(kCoordinates) + std::string(kStationBlock));
+  EXPECT_EQ(by_id.points, expected.points);
+  EXPECT_EQ(by_id.errors, "");
+  // After a station block the option names nothing: the sights are that block's.
+  const MemoryRun after = RunGsi(std::string(kCoordinates) + std::string(kStationBlock) + sights, given);
+  EXPECT_EQ(after.points, expected.points);
+  EXPECT_EQ(after.report, expected.report);
+  given.station = {"S9", false, 0, 0, false, 0};
+  const MemoryRun unknown = RunGsi(std::string(kCoordinates) + sights, given);
+  EXPECT_EQ(unknown.points, "");
+  EXPECT_EQ(unknown.errors,
+            "polar-station: f.gsi:3: station S9 neither known nor computed (--station)\n"
+            "polar-station: f.gsi:3: station S9 not oriented: its record refused; 1 point skipped\n");
+  EXPECT_EQ(unknown.status, 1);
+}
+
+// A setup the instrument oriented on board (word 25), with no reference sighted: refused, with the
+// option that takes its directions as azimuths named; with it, its points.
+TEST(GsiRun, AStationOrientedByTheInstrumentNamesTheOrientedOption) {
+  const std::string gsi =
+      "110003+000000S1 84..10+01524000 85..10+03048000 25.102+00000000\n" + std::string(kTwoFaces.substr(98, 65));
+  const MemoryRun run = RunGsi(gsi);
+  EXPECT_EQ(run.points, "");
+  EXPECT_EQ(run.errors,
+            "polar-station: f.gsi:1: station S1 not oriented: no reference, but the instrument oriented it "
+            "(word 25): --oriented takes its directions as azimuths; 1 point skipped\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(RunGsi(gsi, {.oriented = true}).points, "P1                 3069.553       1545.553\n");
+}
+
+// One id sighted twice in a setup: one point when the two lie within --same-point of each other,
+// two points otherwise (a numbering begun again), each with its own line, and a message naming
+// both; a reference whose sights lie apart is refused with its station.
+TEST(GsiRun, SightsOfOneIdFarApartAreTwoPointsNotAMean) {
+  const std::string setup =
+      std::string(kCoordinates) + std::string(kStationBlock) + std::string(kTwoFaces.substr(0, 98));
+  const std::string restarted = setup +
+                                "110006+000000P1 21.102+05000000 32..00+00030480 \n"
+                                "110007+000000P2 21.102+10000000 32..00+00010000 \n"
+                                "110008+000000P1 21.102+23400000 32..00+00030480 \n";
+  const MemoryRun run = RunGsi(restarted);
+  EXPECT_EQ(run.points,
+            "P1                 3069.553       1545.553\n"
+            "P2                 3048.000       1534.000\n"
+            "P1                 3021.765       1508.484\n");
+  EXPECT_EQ(run.errors,
+            "polar-station: f.gsi:8: point P1 at line 8 is 60.479 m from point P1 at line 6 (over 0.100 m): two "
+            "points, not averaged\n");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.report.find("sighted more than once"), std::string::npos);
+  // Within a wider tolerance they are one point, its spread in the report.
+  Options wide;
+  wide.same_point_m = 100;
+  const MemoryRun averaged = RunGsi(restarted, wide);
+  EXPECT_EQ(averaged.errors, "");
+  EXPECT_NE(averaged.report.find("  P1                      2  1840000.0 cc             0.0 mm\n"), std::string::npos)
+      << averaged.report;
+  // Two faces 2 mm apart are one point at the default.
+  EXPECT_EQ(RunGsi(setup + std::string(kTwoFaces.substr(98))).errors, "");
+  const MemoryRun reference = RunGsi(setup + "110006+0000000A 21.102+10000000 \n");
+  EXPECT_EQ(reference.errors,
+            "polar-station: f.gsi:6: reference A at line 6 is 431.053 m from reference A at line 4 (over 0.100 m)\n"
+            "polar-station: f.gsi:3: station S1 not oriented: a reference refused; 0 points skipped\n");
+}
+
+// A point computed in one setup is the station or a reference of a later one, the report saying
+// so; a sight of its id whose distance does not agree is a new point, with a message.
+TEST(GsiRun, SetupsChainOnThePointsOfEarlierOnes) {
+  const std::string gsi = std::string(kCoordinates) + std::string(kStationBlock) +
+                          std::string(kTwoFaces.substr(0, 98)) +
+                          "110006+000000P1 21.102+05000000 32..00+00030480 \n"
+                          "410007+00000002 42....+000000P1 \n"
+                          "110008+000000S1 21.102+25000000 32..00+00030480 \n"
+                          "110009+0000000Q 21.102+05000000 32..00+00030480 \n"
+                          "410010+00000002 42....+000000S1 \n"
+                          "110011+0000000A 21.102+00000000 \n"
+                          "110012+0000000Q 21.102+05000000 32..00+00060960 \n"
+                          "110013+000000P1 21.102+15000000 32..00+00010000 \n";
+  const MemoryRun run = RunGsi(gsi);
+  EXPECT_EQ(run.points,
+            "P1                 3069.553       1545.553\n"
+            "Q                  3091.105       1567.105\n"
+            "P1                 3040.929       1531.071\n");
+  EXPECT_NE(run.report.find("station P1: 1 reference, plain mean\n  the station from point P1, station S1\n"),
+            std::string::npos)
+      << run.report;
+  EXPECT_NE(run.report.find("station S1: 2 references, plain mean\n  reference Q from point Q, station P1\n"),
+            std::string::npos)
+      << run.report;
+  EXPECT_EQ(run.errors,
+            "polar-station: f.gsi:13: point P1 is 20.480 m from point P1 of station S1 (over 0.100 m): a new point\n");
+  EXPECT_EQ(run.status, 1);
 }
 
 // A known list refuses a faulty line with the station format's messages, and the run goes on.

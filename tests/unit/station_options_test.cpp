@@ -28,6 +28,16 @@ std::string Describe(const CommandLine& line) {
   if (line.options.oriented) text += " oriented";
   if (line.options.spread_limited) text.append(" spread ").append(std::to_string(line.options.max_spread_cc));
   for (const std::string_view known : line.known) text.append(" known ").append(known);
+  if (line.options.has_station) {
+    const GivenStation& station = line.options.station;
+    text.append(" station ").append(station.id);
+    if (station.has_coordinates)
+      text.append(" ").append(std::to_string(station.X)).append(" ").append(std::to_string(station.Y));
+    if (station.has_height) text.append(" H ").append(std::to_string(station.H));
+  }
+  if (line.options.same_point_m != kDefaultSamePointMetres) {
+    text.append(" same ").append(std::to_string(line.options.same_point_m));
+  }
   text += " files";
   for (const std::string_view file : line.files) text.append(" ").append(file);
   return text;
@@ -52,6 +62,12 @@ TEST(StationOptions, EachArgumentSetsItsOptionOrNamesAFile) {
       {{"--input", "gsi", "--input=station", "f"}, "text station files f"},
       {{"--input=gsi", "--oriented", "--max-spread", "30"}, "text gsi oriented spread 30.000000 files"},
       {{"--known", "k.txt", "--known=-", "f.gsi"}, "text known k.txt known - files f.gsi"},
+      // --station ID, then X and Y where the next argument is a number, then H where the one after Y is.
+      {{"--station", "S1", "f.gsi"}, "text station S1 files f.gsi"},
+      {{"--station=S1", "-12.5", "3e3", "f.gsi"}, "text station S1 -12.500000 3000.000000 files f.gsi"},
+      {{"--station", "S1", "1", "2", "300.25", "f"}, "text station S1 1.000000 2.000000 H 300.250000 files f"},
+      {{"--station", "A", "--station", "B", "1", "2"}, "text station B 1.000000 2.000000 files"},
+      {{"--same-point", "0.5", "--same-point=0"}, "text same 0.000000 files"},
       // The value of an option is the next argument, whatever it looks like.
       {{"--report", "--weighted"}, "text report --weighted files"},
       // After -- every argument is a file; - is standard input there too.
@@ -87,6 +103,11 @@ TEST(StationOptions, TheFirstUnknownOptionOrBadValueRefusesTheLine) {
       {{"x", "--report"}, "polar-station: option '--report' needs a value"},
       {{"--max-residual"}, "polar-station: option '--max-residual' needs a value"},
       {{"--known"}, "polar-station: option '--known' needs a value"},
+      {{"--station"}, "polar-station: option '--station' needs a value"},
+      {{"--station="}, "polar-station: bad value '' for --station"},
+      {{"--station", "S1", "100"}, "polar-station: option '--station' needs X and Y, or neither"},
+      {{"--station", "S1", "100", "f.gsi"}, "polar-station: option '--station' needs X and Y, or neither"},
+      {{"--same-point=-1"}, "polar-station: bad value '-1' for --same-point"},
   };
   for (const Case& c : cases) EXPECT_EQ(Describe(ParseCommandLine(c.args)), c.parsed) << c.parsed;
 }
