@@ -45,27 +45,28 @@ void GsiReader::TakeLine(std::string_view line, std::size_t number, bool whole) 
 }
 
 void GsiReader::RefuseLine(std::size_t line, std::string_view reason) {
-  if (in_setup_) {
-    held_.push_back({line, std::string(reason), false, RecordKind::kPoint, {}});
-    return;
-  }
-  RefusedLine refused;
-  refused.line = line;
-  refused.reason = reason;
-  handler_.OnRefused(refused);
+  Hold({line, std::string(reason), false, RecordKind::kPoint, {}});
 }
 
 void GsiReader::Refuse(std::size_t line, std::string_view reason, RecordKind kind, std::string_view id) {
+  Hold({line, std::string(reason), true, kind, std::string(id)});
+}
+
+void GsiReader::Hold(Refusal refusal) {
   if (in_setup_) {
-    held_.push_back({line, std::string(reason), true, kind, std::string(id)});
+    held_.push_back(std::move(refusal));
     return;
   }
+  Emit(refusal);
+}
+
+void GsiReader::Emit(const Refusal& refusal) {
   RefusedLine refused;
-  refused.line = line;
-  refused.reason = reason;
-  refused.kind_known = true;
-  refused.kind = kind;
-  refused.id = id;
+  refused.line = refusal.line;
+  refused.reason = refusal.reason;
+  refused.kind_known = refusal.kind_known;
+  refused.kind = refusal.kind;
+  refused.id = refusal.id;
   handler_.OnRefused(refused);
 }
 
@@ -309,15 +310,7 @@ void GsiReader::EndSetup() {
   // What was refused in the setup, in line order; then its references, each in the order of its
   // first sight, then its points.
   std::stable_sort(held_.begin(), held_.end(), [](const Refusal& a, const Refusal& b) { return a.line < b.line; });
-  for (const Refusal& held : held_) {
-    RefusedLine refused;
-    refused.line = held.line;
-    refused.reason = held.reason;
-    refused.kind_known = held.kind_known;
-    refused.kind = held.kind;
-    refused.id = held.id;
-    handler_.OnRefused(refused);
-  }
+  for (const Refusal& held : held_) Emit(held);
   held_.clear();
   in_setup_ = false;
   for (const Plan& plan : plans) {

@@ -99,6 +99,9 @@ class GsiReader {
   // too), or of no record.
   void Refuse(std::size_t line, std::string_view reason, RecordKind kind, std::string_view id);
   void RefuseLine(std::size_t line, std::string_view reason);
+  // Within a setup a refusal is held to its end; outside one it goes to the handler at once.
+  void Hold(Refusal refusal);
+  void Emit(const Refusal& refusal);
 
   RecordHandler& handler_;
   KnownPoints& known_;
