@@ -495,6 +495,65 @@ TEST(GsiRun, SetupsChainOnThePointsOfEarlierOnes) {
   EXPECT_EQ(run.status, 1);
 }
 
+// Field files as instruments write them, each with the options that fit it, their points checked
+// against a computation of the same survey in 40 digits:
+// - GSI-16 in DMS with zenith angles and slope distances, the instrument's own coordinates, target
+//   heights and a job's code block, and no station block: --station names the station.
+// - GSI-8 with lone CR line ends, whose numbering begins again within the setup, and a second
+//   setup on a point of the first, where it begins again once more.
+// - GSI-8 whose one setup the instrument oriented, without a reference: --oriented.
+TEST(GsiRun, FieldFilesAsInstrumentsWriteThemGiveTheirPoints) {
+  Options at_s;
+  at_s.has_station = true;
+  at_s.station = {"S", true, 5000, 1000, false, 0};
+  const MemoryRun without_block = RunGsi(
+      "*410001+0000000000000000 42....+000000000000JOB1\r\n"
+      "*110002+00000000000000R1 21.104+0000000001000000 22.104+0000000009000000 87..10+0000000000001500\r\n"
+      "*110003+00000000000000R2 21.104+0000000010000000 22.104+0000000009000000\r\n"
+      "*110004+0000000000000001 21.104+0000000005530150 22.104+0000000009210000 31..00+0000000000045678 "
+      "81..00+0000000001032559 82..00+0000000005031991 87..10+0000000000001500\r\n"
+      "*110005+0000000000000002 21.104+0000000012345300 22.104+0000000009500000 31..00+0000000000012345\r\n"
+      "*110006+0000000000000003 21.104+0000000030102030 22.104+0000000008830450 31..00+0000000000078901\r\n",
+      at_s, "id,X,Y\nR1,5100,1000\nR2,5000,1100\n");
+  EXPECT_EQ(without_block.points,
+            "1                  5031.991       1032.559\n"
+            "2                  4995.045       1011.256\n"
+            "3                  5028.310        926.381\n");
+  EXPECT_EQ(without_block.errors, "");
+  EXPECT_EQ(without_block.status, 0);
+
+  const MemoryRun restarted = RunGsi(
+      "110001+000000K1 81..10+00200000 82..10+00150000\r110002+000000K2 81..10+00250000 82..10+00100000\r"
+      "110003+000000S2 84..10+00200000 85..10+00100000\r"
+      "110004+000000K1 21.102+00000000\r110005+000000K2 21.102+10000000\r"
+      "110006+00000001 21.102+03000000 32..10+00025000\r110007+00000002 21.102+08000000 32..10+00040000\r"
+      "110008+00000003 21.102+12050000 32..10+00015250\r110009+00000001 21.102+26000000 32..10+00018000\r"
+      "410010+00000002 42....+00000002\r110011+000000S2 21.102+01000000\r"
+      "110012+00000001 21.102+05000000 32..10+00012000\r110013+00000004 21.102+09000000 32..10+00030000\r");
+  EXPECT_EQ(restarted.points,
+            "1                   122.275        211.350\n"
+            "2                   112.361        238.042\n"
+            "3                    95.174        214.466\n"
+            "1                    89.420        185.438\n"
+            "1                   116.069        226.630\n"
+            "4                   136.631        220.409\n");
+  EXPECT_EQ(restarted.errors,
+            "polar-station: f.gsi:9: point 1 at line 9 is 41.844 m from point 1 at line 6 (over 0.100 m): two "
+            "points, not averaged\n"
+            "polar-station: f.gsi:12: point 1 is 16.474 m from point 1 of station S2 (over 0.100 m): a new point\n");
+  EXPECT_EQ(restarted.status, 1);
+
+  const std::string instrument =
+      "110001+000000S3 84..10+00500000 85..10+00400000 25.102+00000000\n"
+      "110002+00000007 21.102+00000000 32..10+00010000\n110003+00000008 21.102+15000000 32..10+00020000\n";
+  const MemoryRun oriented = RunGsi(instrument, {.oriented = true});
+  EXPECT_EQ(oriented.points,
+            "7                   410.000        500.000\n"
+            "8                   385.858        514.142\n");
+  EXPECT_EQ(oriented.errors, "");
+  EXPECT_EQ(RunGsi(instrument).status, 1);
+}
+
 // A known list refuses a faulty line with the station format's messages, and the run goes on.
 TEST(GsiRun, KnownListsRefuseTheirFaultyLines) {
   struct Case {
