@@ -4,7 +4,8 @@
 //     1 and write only well-formed lines;
 //   - as a recipe for a survey of setups, written twice: as a GSI file (GSI-8 or GSI-16 block by
 //     block, every units digit, either face, sights repeated, stations by coordinates or by code
-//     block with a known list, every kind of line end) and as a station file of the same exact
+//     block with a known list, or the first without its block and named by --station, with its
+//     coordinates or by id, every kind of line end) and as a station file of the same exact
 //     values, written in decimals by integer arithmetic. The two runs must write the same points,
 //     the same report (but for the spreads of ids sighted twice) and end with the same status.
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "station/options.hpp"
 #include "station/station.hpp"
 #include "tests/fuzz/fuzz_check.hpp"
 #include "tests/fuzz/station_checks.hpp"
@@ -104,6 +106,8 @@ class Survey {
   [[nodiscard]] const std::string& Station() const { return station_; }
   [[nodiscard]] const std::string& Known() const { return known_; }
   [[nodiscard]] bool Repeated() const { return repeated_; }
+  // The command line's --station for the first setup, where it has no station block; else empty.
+  [[nodiscard]] const std::vector<std::string>& StationArguments() const { return station_arguments_; }
 
  private:
   bool Wide() { return r_.Below(2) == 0; }
@@ -138,7 +142,16 @@ class Survey {
     }
     station_ += "station " + station + " " + Metres(x) + " " + Metres(y) + "\n";
     const bool wide = Wide();
-    if (r_.Below(3) == 0) {
+    const unsigned how = r_.Below(4);
+    if (setups_ == 1 && how == 3) {
+      station_arguments_ = {"--station", station};
+      if (r_.Below(2) == 0) {
+        known_ += station + " " + Metres(x) + " " + Metres(y) + "\n";
+      } else {
+        station_arguments_.push_back(Metres(x));
+        station_arguments_.push_back(Metres(y));
+      }
+    } else if (how == 0) {
       known_ += station + " " + Metres(x) + " " + Metres(y) + "\n";
       Block(Word("41....", 2, wide) + " " + IdWord(station, wide).replace(0, 2, "42"), wide);
     } else {
@@ -188,6 +201,7 @@ class Survey {
   int setups_ = 0;
   int points_ = 0;
   bool repeated_ = false;
+  std::vector<std::string> station_arguments_;
 };
 
 }  // namespace
@@ -201,6 +215,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.spread_limited = (head & 8U) != 0;
   options.max_spread_cc = input.limit_cc;
   if ((head & 0x80U) == 0) {
+    // An odd limit byte names a station for the sights before any station block: by id when its
+    // next bit is set, else with coordinates; the limit also sets how far apart sights are points.
+    const auto limit_byte = static_cast<unsigned>(input.limit_cc * 2);
+    options.has_station = (limit_byte & 1U) != 0;
+    options.station = {"1", (limit_byte & 2U) == 0, 100, 200, false, 0};
+    options.same_point_m = input.limit_cc / 64;
     options.input = (head & 0x10U) != 0 ? InputFormat::kGsi : InputFormat::kByContent;
     const std::string_view rest = input.rest;
     const std::size_t cut = rest.size() * ((head >> 5U) % 4) / 4;
@@ -219,6 +239,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const NamedInput station[] = {{"s.txt", survey.Station()}};
   Options plain = options;
   plain.spread_limited = false;
+  if (!survey.StationArguments().empty()) {
+    // Through the command line's own parser, as a user gives it.
+    const std::vector<std::string>& arguments = survey.StationArguments();
+    const std::vector<std::string_view> args(arguments.begin(), arguments.end());
+    const polar::station::CommandLine line = polar::station::ParseCommandLine(args);
+    Check(line.action == polar::station::Action::kRun && line.files.empty(), "a --station line refused");
+    plain.has_station = options.has_station = true;
+    plain.station = options.station = line.options.station;
+  }
   const MemoryRun by_gsi = polar::station::RunInMemory(plain, gsi, known);
   const MemoryRun by_station = polar::station::RunInMemory(plain, station);
   Check(by_gsi.points == by_station.points, "the GSI file's points differ from the station file's");
