@@ -240,123 +240,120 @@ double GsiReader::Apart(const Sight& a, const Sight& b, double reach) {
   return SightsApart(a.direction, a.measured ? a.distance : reach, b.direction, b.measured ? b.distance : reach);
 }
 
-std::vector<GsiReader::SamePoint> GsiReader::SplitIntoPoints(const Target& target, double reach) const {
-  std::vector<SamePoint> points;
-  for (const Sight& sight : target.sights) {
-    const auto near = std::find_if(points.begin(), points.end(), [&](const SamePoint& point) {
-      return !(Apart(*point.front(), sight, reach) > options_.same_point_m);
+void GsiReader::SplitIntoPoints(Target& target, double reach) const {
+  target.points = 1;
+  if (target.sights.size() == 1) return;
+  std::vector<const Sight*> firsts = {&target.sights.front()};
+  for (Sight& sight : target.sights) {
+    const auto near = std::find_if(firsts.begin(), firsts.end(), [&](const Sight* first) {
+      return !(Apart(*first, sight, reach) > options_.same_point_m);
     });
-    if (near != points.end()) {
-      near->push_back(&sight);
-    } else {
-      points.push_back({&sight});
-    }
+    sight.point = static_cast<std::size_t>(near - firsts.begin());
+    if (near == firsts.end()) firsts.push_back(&sight);
   }
-  return points;
+  target.points = firsts.size();
+}
+
+const GsiReader::Sight& GsiReader::FirstOf(const Target& target, std::size_t point) {
+  return *std::find_if(target.sights.begin(), target.sights.end(),
+                       [&](const Sight& sight) { return sight.point == point; });
 }
 
 void GsiReader::EndSetup() {
   if (!in_setup_) return;
   // Each target is a reference where its coordinates are known, or where a point computed before
   // lies where its sight does; a point otherwise, or several where its sights lie apart.
-  struct Plan {
-    const Target* target;
-    std::vector<SamePoint> points;
-    bool reference = false;
-    Coordinates at;
-  };
-  std::vector<Plan> plans;
   const std::string tolerance = " (over " + FixedText(options_.same_point_m, 3) + " m)";
-  for (const Target& target : targets_) {
-    Plan plan{&target, {}, false, {}};
-    plan.reference = Find(target.id, plan.at);
-    const double reach = Reach(target, plan.reference ? &plan.at : nullptr);
-    plan.points = SplitIntoPoints(target, reach);
-    const Sight& first = *plan.points.front().front();
-    if (plan.reference && plan.at.computed != nullptr && plan.points.size() == 1 && setup_placed_) {
+  for (Target& target : targets_) {
+    target.reference = Find(target.id, target.at);
+    const double reach = Reach(target, target.reference ? &target.at : nullptr);
+    SplitIntoPoints(target, reach);
+    const Sight& first = target.sights.front();
+    if (target.reference && target.at.computed != nullptr && target.points == 1 && setup_placed_) {
       // A point computed before is this one only where the distance measured to it agrees.
       const double apart =
-          first.measured || reach != 0 ? std::fabs(PointsApart(setup_X_, setup_Y_, plan.at.X, plan.at.Y) - reach) : 0;
+          reach != 0 ? std::fabs(PointsApart(setup_X_, setup_Y_, target.at.X, target.at.Y) - reach) : 0;
       if (apart > options_.same_point_m) {
-        plan.reference = false;
+        target.reference = false;
         RefuseLine(first.line, "point " + target.id + " is " + FixedText(apart, 3) + " m from point " + target.id +
-                                   " of station " + plan.at.computed->station + tolerance + ": a new point");
+                                   " of station " + target.at.computed->station + tolerance + ": a new point");
       }
     }
-    const std::string what = plan.reference ? "reference " : "point ";
-    for (std::size_t i = 1; i < plan.points.size(); ++i) {
-      const Sight& other = *plan.points[i].front();
+    const std::string what = target.reference ? "reference " : "point ";
+    for (std::size_t point = 1; point < target.points; ++point) {
+      const Sight& other = FirstOf(target, point);
       std::string reason = what;
       reason.append(target.id).append(" at line ").append(std::to_string(other.line));
       reason.append(" is ").append(FixedText(Apart(first, other, reach), 3)).append(" m from ").append(what);
       reason.append(target.id).append(" at line ").append(std::to_string(first.line)).append(tolerance);
-      if (plan.reference) {
+      if (target.reference) {
         Refuse(other.line, reason, RecordKind::kRef, target.id);
       } else {
         RefuseLine(other.line, reason + ": two points, not averaged");
       }
     }
-    if (!plan.reference) {
-      for (const SamePoint& point : plan.points) {
-        if (std::none_of(point.begin(), point.end(), [](const Sight* sight) { return sight->measured; })) {
-          Refuse(point.front()->line,
-                 "point " + target.id + ": not a known point, and without a distance (word 31 or 32)",
-                 RecordKind::kPoint, target.id);
-        }
+    if (target.reference) continue;
+    for (std::size_t point = 0; point < target.points; ++point) {
+      if (std::none_of(target.sights.begin(), target.sights.end(),
+                       [&](const Sight& sight) { return sight.point == point && sight.measured; })) {
+        Refuse(FirstOf(target, point).line,
+               "point " + target.id + ": not a known point, and without a distance (word 31 or 32)", RecordKind::kPoint,
+               target.id);
       }
     }
-    plans.push_back(std::move(plan));
   }
   // What was refused in the setup, in line order; then its references, each in the order of its
-  // first sight, then its points.
+  // first sight, then its points in the order of theirs, a target's sights apart each in its place.
   std::stable_sort(held_.begin(), held_.end(), [](const Refusal& a, const Refusal& b) { return a.line < b.line; });
   for (const Refusal& held : held_) Emit(held);
   held_.clear();
   in_setup_ = false;
-  for (const Plan& plan : plans) {
-    if (plan.reference) HandOut(*plan.target, plan.points.front(), RecordKind::kRef, &plan.at);
+  points_.clear();
+  for (const Target& target : targets_) {
+    if (target.reference) {
+      HandOut(target, 0, RecordKind::kRef);
+      continue;
+    }
+    for (std::size_t point = 0; point < target.points; ++point) {
+      points_.push_back({point == 0 ? target.sights.front().line : FirstOf(target, point).line, &target, point});
+    }
   }
-  // The points in the order of their first sights: a target's sights apart give each its place.
-  std::vector<std::pair<const Target*, const SamePoint*>> points;
-  for (const Plan& plan : plans) {
-    if (plan.reference) continue;
-    for (const SamePoint& point : plan.points) points.emplace_back(plan.target, &point);
-  }
-  std::stable_sort(points.begin(), points.end(),
-                   [](const auto& a, const auto& b) { return a.second->front()->line < b.second->front()->line; });
-  for (const auto& [target, point] : points) HandOut(*target, *point, RecordKind::kPoint, nullptr);
+  std::stable_sort(points_.begin(), points_.end(),
+                   [](const PointOrder& a, const PointOrder& b) { return a.line < b.line; });
+  for (const PointOrder& point : points_) HandOut(*point.target, point.point, RecordKind::kPoint);
   targets_.clear();
   target_index_.clear();
   setup_placed_ = false;
 }
 
 // One record of a target: its sights that give one point, reduced.
-void GsiReader::HandOut(const Target& target, const SamePoint& sights, RecordKind kind, const Coordinates* at) {
-  std::vector<double> directions;
-  std::vector<double> distances;
-  for (const Sight* sight : sights) {
-    directions.push_back(sight->direction);
-    if (sight->measured) distances.push_back(sight->distance);
+void GsiReader::HandOut(const Target& target, std::size_t point, RecordKind kind) {
+  directions_.clear();
+  distances_.clear();
+  for (const Sight& sight : target.sights) {
+    if (sight.point != point) continue;
+    directions_.push_back(sight.direction);
+    if (sight.measured) distances_.push_back(sight.distance);
   }
-  if (kind == RecordKind::kPoint && distances.empty()) return;  // refused above
+  if (kind == RecordKind::kPoint && distances_.empty()) return;  // refused above
   Record record;
   record.kind = kind;
   record.id = target.id;
-  record.line = sights.front()->line;
+  record.line = FirstOf(target, point).line;
   record.chains = true;
-  const ReducedSights reduced = ReduceDirections(directions);
+  const ReducedSights reduced = ReduceDirections(directions_);
   record.direction = reduced.mean;
-  record.sights = directions.size();
+  record.sights = directions_.size();
   record.direction_spread = reduced.spread;
-  if (!distances.empty()) {
-    const ReducedSights measured = ReduceDistances(distances);
+  if (!distances_.empty()) {
+    const ReducedSights measured = ReduceDistances(distances_);
     record.distance = measured.mean;
     record.distance_spread = measured.spread;
   }
-  if (at != nullptr) {
-    record.x = at->X;
-    record.y = at->Y;
-    if (at->computed != nullptr) record.computed_from = at->computed->station;
+  if (kind == RecordKind::kRef) {
+    record.x = target.at.X;
+    record.y = target.at.Y;
+    if (target.at.computed != nullptr) record.computed_from = target.at.computed->station;
   }
   handler_.OnRecord(record);
 }

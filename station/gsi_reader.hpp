@@ -45,25 +45,34 @@ class GsiReader {
   void Finish();
 
  private:
+  // Where an id's coordinates come from: a list or a coordinate block, or a point the run computed.
+  struct Coordinates {
+    double X = 0;
+    double Y = 0;
+    const ComputedPoint* computed = nullptr;
+  };
   // One sight, brought to face I; its distance 0 where none was measured.
   struct Sight {
     double direction = 0;
     double distance = 0;
     bool measured = false;
     std::size_t line = 0;
+    std::size_t point = 0;  // which of its target's points it gives, once the setup has ended
   };
-  // One id's sights in a setup, in the order read.
+  // One id's sights in a setup, in the order read; at the setup's end, how many points they give,
+  // and whether it is a reference, with its coordinates.
   struct Target {
     std::string id;
     std::vector<Sight> sights;
+    std::size_t points = 1;
+    bool reference = false;
+    Coordinates at{};
   };
-  // The sights of a target that give one point, the first of them first.
-  using SamePoint = std::vector<const Sight*>;
-  // Where an id's coordinates come from: a list or a coordinate block, or a point the run computed.
-  struct Coordinates {
-    double X = 0;
-    double Y = 0;
-    const ComputedPoint* computed = nullptr;
+  // A point of a target, by the line of its first sight.
+  struct PointOrder {
+    std::size_t line = 0;
+    const Target* target = nullptr;
+    std::size_t point = 0;
   };
   // A refused line of a setup, held until the setup ends so that its messages go out in line order.
   struct Refusal {
@@ -92,9 +101,10 @@ class GsiReader {
   static double Apart(const Sight& a, const Sight& b, double reach);
   // A target's sights split into points: each sight joins the first point whose first sight lies
   // within the tolerance of it, or begins a point of its own.
-  [[nodiscard]] std::vector<SamePoint> SplitIntoPoints(const Target& target, double reach) const;
+  void SplitIntoPoints(Target& target, double reach) const;
+  static const Sight& FirstOf(const Target& target, std::size_t point);
   void EndSetup();
-  void HandOut(const Target& target, const SamePoint& sights, RecordKind kind, const Coordinates* at);
+  void HandOut(const Target& target, std::size_t point, RecordKind kind);
   // A refused line: of a record of `kind` (a refused station or reference refuses its station
   // too), or of no record.
   void Refuse(std::size_t line, std::string_view reason, RecordKind kind, std::string_view id);
@@ -121,6 +131,10 @@ class GsiReader {
   double setup_Y_ = 0;
   std::vector<Refusal> held_;
   std::vector<Target> targets_;
+  // Reused from setup to setup: the order of a setup's points, the sights of one.
+  std::vector<PointOrder> points_;
+  std::vector<double> directions_;
+  std::vector<double> distances_;
   std::unordered_map<std::string, std::size_t> target_index_;
 };
 
