@@ -31,7 +31,11 @@ void ReadInputs(StationRun& run, KnownPoints& known, Inputs& inputs, InputFormat
       if (count <= 0) {
         // What was read of a file that fails counts: its last line ends there.
         reader.Finish();
-        if (count < 0) run.InputFailed(name, IoResult::OfOsError(static_cast<int>(-count)));
+        if (count < 0) {
+          run.InputFailed(name, IoResult::OfOsError(static_cast<int>(-count)));
+        } else if (!known_lists) {
+          run.EndInput();  // a list of coordinates holds no station
+        }
         break;
       }
       reader.Feed(std::string_view(reinterpret_cast<const char*>(block), static_cast<std::size_t>(count)));

@@ -49,6 +49,10 @@ class BothObservers final : public StationObserver {
     first_.OnLineRefused(line);
     second_.OnLineRefused(line);
   }
+  void OnNoStation(std::string_view input) override {
+    first_.OnNoStation(input);
+    second_.OnNoStation(input);
+  }
   void OnInputFailed(std::string_view name, IoResult result) override {
     first_.OnInputFailed(name, result);
     second_.OnInputFailed(name, result);

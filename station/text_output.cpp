@@ -67,6 +67,10 @@ void TextOutput::OnLineRefused(const LineRefused& line) {
   WriteMessage(Message(line.file, line.line, line.reason));
 }
 
+void TextOutput::OnNoStation(std::string_view input) {
+  WriteMessage(Message(input, "no station in it"));
+}
+
 void TextOutput::OnInputFailed(std::string_view name, IoResult result) {
   char buffer[32];
   WriteMessage(Message(name, result.Message(buffer)));

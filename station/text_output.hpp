@@ -41,6 +41,7 @@ class TextOutput final : public StationObserver {
   void OnRepeatedSights(std::string_view station, std::span<const RepeatedSight> repeated) override;
   void OnStationRefused(const StationRefused& station) override;
   void OnLineRefused(const LineRefused& line) override;
+  void OnNoStation(std::string_view input) override;
   void OnInputFailed(std::string_view name, IoResult result) override;
   // Raises WriteFailed for a failed write to the points or the report; messages are not checked.
   void OnRecordTaken() override { Check(); }

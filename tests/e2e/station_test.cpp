@@ -86,6 +86,15 @@ TEST(StationProgram, AFileThatCannotBeOpenedIsNamedAndTheRunGoesOn) {
             "polar-station: no-such-file: File not found\n" + kReport, 1);
 }
 
+TEST(StationProgram, AnInputWithNoStationIsNamedAndTheRunGoesOn) {
+  SkipWithoutTheProgram();
+  const TempFile empty("empty", "");
+  const TempFile whole("whole", kStation);
+  ExpectRun(RunStation({empty.Name(), whole.Name()}, ""), kPoint,
+            "polar-station: " + empty.Name() + ": no station in it\n" + kReport, 1);
+  ExpectRun(RunStation({}, "# nothing yet\n"), "", "polar-station: -: no station in it\n", 1);
+}
+
 // The survey of kStation from the instrument: the station by a code block, its coordinates and
 // the references' from --known lists of two kinds, the sights in GSI-16 with CR line ends.
 TEST(StationProgram, ReadsAGsiFileByItsContentOrAsToldWithItsKnownLists) {
@@ -103,7 +112,9 @@ TEST(StationProgram, ReadsAGsiFileByItsContentOrAsToldWithItsKnownLists) {
             0);
   // Read as a station file, the same bytes are records of no known kind.
   ExpectRun(RunStation({"--input", "station", field.Name()}, ""), "",
-            "polar-station: " + field.Name() + ":1: unknown record '*410001+0000000000000002'\n", 1);
+            "polar-station: " + field.Name() + ":1: unknown record '*410001+0000000000000002'\n" +
+                "polar-station: " + field.Name() + ": no station in it\n",
+            1);
 }
 
 TEST(StationProgram, TheReportGoesToTheFileNamed) {
