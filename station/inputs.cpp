@@ -19,10 +19,14 @@ void ReadInputs(StationRun& run, KnownPoints& known, Inputs& inputs, InputFormat
   for (std::size_t i = 0; i < inputs.Count(); ++i) {
     const std::string_view name = inputs.Name(i);
     run.StartInput(name);
-    int error = 0;
-    ByteSource* source = inputs.Open(i, error);
+    OpenFailure failure;
+    ByteSource* source = inputs.Open(i, failure);
     if (source == nullptr) {
-      run.InputFailed(name, IoResult::OfOsError(error));
+      if (failure.directory) {
+        run.InputIsDirectory(name);
+      } else {
+        run.InputFailed(name, IoResult::OfOsError(failure.error));
+      }
       continue;
     }
     InputReader reader(run, known, input, known_lists);
@@ -45,12 +49,12 @@ void ReadInputs(StationRun& run, KnownPoints& known, Inputs& inputs, InputFormat
 
 }  // namespace
 
-ByteSource* FileInputs::Open(std::size_t index, int& error) {
+ByteSource* FileInputs::Open(std::size_t index, OpenFailure& failure) {
   file_.reset();
   if (Name(index) == "-") return &in_;
   file_ = std::make_unique<NamedFileSource>(std::string(Name(index)).c_str());
-  error = file_->Error();
-  return error == 0 ? file_.get() : nullptr;
+  failure = {file_->IsDirectory(), file_->Error()};
+  return failure.error == 0 ? file_.get() : nullptr;
 }
 
 bool RunStations(const Options& options, Inputs& inputs, Inputs& known, StationObserver& observer) {

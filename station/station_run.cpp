@@ -58,6 +58,11 @@ void StationRun::InputFailed(std::string_view name, IoResult result) {
   observer_.OnInputFailed(name, result);
 }
 
+void StationRun::InputIsDirectory(std::string_view name) {
+  refused_any_ = true;
+  observer_.OnInputIsDirectory(name);
+}
+
 void StationRun::End() {
   EndStation();
   observer_.OnRecordTaken();

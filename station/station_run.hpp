@@ -31,8 +31,9 @@ class StationRun final : public RecordHandler {
   void EndInput();
   void OnRecord(const Record& record) override;
   void OnRefused(const RefusedLine& refused) override;
-  // An input that cannot be opened or read.
+  // An input that cannot be opened or read, or is a directory.
   void InputFailed(std::string_view name, IoResult result);
+  void InputIsDirectory(std::string_view name);
   // The end of the last input: the last station ends.
   void End();
 

@@ -76,6 +76,10 @@ void TextOutput::OnInputFailed(std::string_view name, IoResult result) {
   WriteMessage(Message(name, result.Message(buffer)));
 }
 
+void TextOutput::OnInputIsDirectory(std::string_view name) {
+  WriteMessage(Message(name, kIsADirectory));
+}
+
 void TextOutput::Finish() {
   points_.Flush();
   report_.Flush();

@@ -53,6 +53,21 @@ class TempFile {
   std::string name_;
 };
 
+// A directory in the current directory, named as TempFile names its file; removed with the object.
+class TempDirectory {
+ public:
+  explicit TempDirectory(const std::string& tag) : name_("station-e2e-" + tag + "-" + std::to_string(::getpid())) {
+    ::mkdir(name_.c_str(), 0700);
+  }
+  TempDirectory(const TempDirectory&) = delete;
+  TempDirectory& operator=(const TempDirectory&) = delete;
+  ~TempDirectory() { ::rmdir(name_.c_str()); }
+  [[nodiscard]] const std::string& Name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
 void SkipWithoutTheProgram() {
   if (ProgramFile(Program::kStation).empty()) GTEST_SKIP() << "no polar-station of that platform was given to this run";
 }
@@ -84,6 +99,18 @@ TEST(StationProgram, AFileThatCannotBeOpenedIsNamedAndTheRunGoesOn) {
   const TempFile whole("whole", kStation);
   ExpectRun(RunStation({"no-such-file", whole.Name()}, ""), kPoint,
             "polar-station: no-such-file: File not found\n" + kReport, 1);
+}
+
+// On every platform alike, though each has its own error for it: an input or a list goes on to the
+// next file, a report's file ends the run before it starts.
+TEST(StationProgram, ADirectoryIsNamedAsOne) {
+  SkipWithoutTheProgram();
+  const TempDirectory directory("directory");
+  const TempFile whole("whole", kStation);
+  const std::string message = "polar-station: " + directory.Name() + ": is a directory\n";
+  ExpectRun(RunStation({directory.Name(), whole.Name()}, ""), kPoint, message + kReport, 1);
+  ExpectRun(RunStation({"--known", directory.Name(), whole.Name()}, ""), kPoint, message + kReport, 1);
+  ExpectRun(RunStation({"--report", directory.Name(), whole.Name()}, ""), "", message, 1);
 }
 
 TEST(StationProgram, AnInputWithNoStationIsNamedAndTheRunGoesOn) {
