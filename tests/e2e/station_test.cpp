@@ -87,11 +87,11 @@ TEST(StationProgram, ReadsTheFilesNamedThenStandardInputForDash) {
   ExpectRun(RunStation({}, kStation), kPoint, kReport, 0);
   ExpectRun(RunStation({}, kStation, Output::kPipe, Input::kPipe), kPoint, kReport, 0);
   // The station goes on from the first file through standard input into the last; lines count
-  // within each input.
+  // within each input. Its report comes at its end, after the messages of its lines.
   const TempFile first("first", "station S1 1000 1000\nref A 1100 1100 0\n");
   const TempFile last("last", "point 101 50 100\nbad\n");
   ExpectRun(RunStation({first.Name(), "-", last.Name()}, "ref B 900 1100 100\n"), kPoint,
-            kReport + "polar-station: " + last.Name() + ":2: unknown record 'bad'\n", 1);
+            "polar-station: " + last.Name() + ":2: unknown record 'bad'\n" + kReport, 1);
 }
 
 TEST(StationProgram, AFileThatCannotBeOpenedIsNamedAndTheRunGoesOn) {
