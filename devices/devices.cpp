@@ -1,6 +1,7 @@
 #include "devices/devices.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,6 +62,20 @@ int OpenRetrying(const char* path, int flags, int& error) {
   }
 }
 
+// Opens `path` with `flags` as OpenRetrying does, and refuses a directory, which open() gives for
+// reading (the reads would fail), with EISDIR as it refuses one for writing.
+int OpenFile(const char* path, int flags, int& error, bool& directory) {
+  int fd = OpenRetrying(path, flags, error);
+  struct stat status {};
+  if (fd >= 0 && ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    ::close(fd);
+    fd = -1;
+    error = EISDIR;
+  }
+  directory = fd < 0 && error == EISDIR;
+  return fd;
+}
+
 }  // namespace
 
 long FileSource::Read(unsigned char* buffer, std::size_t capacity) {
@@ -73,7 +88,7 @@ int FileSink::Write(const char* data, std::size_t size) {
   return WriteDescriptor(fd_, data, size);
 }
 
-NamedFileSource::NamedFileSource(const char* path) : handle_(OpenRetrying(path, O_RDONLY, error_)) {}
+NamedFileSource::NamedFileSource(const char* path) : handle_(OpenFile(path, O_RDONLY, error_, directory_)) {}
 
 NamedFileSource::~NamedFileSource() {
   if (handle_ >= 0) ::close(static_cast<int>(handle_));
@@ -84,7 +99,7 @@ long NamedFileSource::Read(unsigned char* buffer, std::size_t capacity) {
 }
 
 NamedFileSink::NamedFileSink(const char* path)
-    : handle_(OpenRetrying(path, O_WRONLY | O_CREAT | O_TRUNC, error_)),
+    : handle_(OpenFile(path, O_WRONLY | O_CREAT | O_TRUNC, error_, directory_)),
       terminal_(handle_ >= 0 && IsTerminalDescriptor(static_cast<int>(handle_))) {}
 
 NamedFileSink::~NamedFileSink() {

@@ -54,7 +54,8 @@ class FileSink final : public ByteSink {
 
 // A file opened by its name, for reading: an input named on the command line. Error() is 0, or the
 // operating system's error number when the file could not be opened; the file is closed with the
-// object.
+// object. A directory is not opened: IsDirectory() then says so on every system alike, where each
+// has its own number for it (Windows none of its own: access denied).
 class NamedFileSource final : public ByteSource {
  public:
   explicit NamedFileSource(const char* path);
@@ -62,15 +63,17 @@ class NamedFileSource final : public ByteSource {
   NamedFileSource& operator=(const NamedFileSource&) = delete;
   ~NamedFileSource() override;
   [[nodiscard]] int Error() const { return error_; }
+  [[nodiscard]] bool IsDirectory() const { return directory_; }
   long Read(unsigned char* buffer, std::size_t capacity) override;
 
  private:
-  int error_ = 0;         // set while handle_ is opened, so declared first
-  std::intptr_t handle_;  // the descriptor, or the Windows handle
+  int error_ = 0;           // set while handle_ is opened, so declared first
+  bool directory_ = false;  // likewise
+  std::intptr_t handle_;    // the descriptor, or the Windows handle
 };
 
 // A file opened by its name for writing, created if need be and emptied: a report named on the
-// command line. Error() as for NamedFileSource.
+// command line. Error() and IsDirectory() as for NamedFileSource.
 class NamedFileSink final : public ByteSink {
  public:
   explicit NamedFileSink(const char* path);
@@ -78,11 +81,13 @@ class NamedFileSink final : public ByteSink {
   NamedFileSink& operator=(const NamedFileSink&) = delete;
   ~NamedFileSink() override;
   [[nodiscard]] int Error() const { return error_; }
+  [[nodiscard]] bool IsDirectory() const { return directory_; }
   int Write(const char* data, std::size_t size) override;
   [[nodiscard]] bool IsTerminal() const override { return terminal_; }
 
  private:
   int error_ = 0;
+  bool directory_ = false;
   std::intptr_t handle_;
   bool terminal_ = false;
 };

@@ -58,12 +58,16 @@ bool IsCharacterDevice(HANDLE handle) {
 }
 
 // Opens `path` for `access`, as `disposition` says; the handle, or null with the error number in
-// `error`. Others may read and write the file meanwhile, as on POSIX systems.
-std::intptr_t OpenNamed(const char* path, DWORD access, DWORD disposition, int& error) {
+// `error`. Others may read and write the file meanwhile, as on POSIX systems. A directory is
+// refused as access denied, as any file the user may not open: `directory` tells it apart.
+std::intptr_t OpenNamed(const char* path, DWORD access, DWORD disposition, int& error, bool& directory) {
   const HANDLE handle = ::CreateFileA(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle != INVALID_HANDLE_VALUE) return reinterpret_cast<std::intptr_t>(handle);
   error = static_cast<int>(::GetLastError());
+  const DWORD attributes = ::GetFileAttributesA(path);
+  directory = error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+              (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   return 0;
 }
 
@@ -83,7 +87,8 @@ int FileSink::Write(const char* data, std::size_t size) {
   return WriteHandle(StandardHandle(fd_), data, size);
 }
 
-NamedFileSource::NamedFileSource(const char* path) : handle_(OpenNamed(path, GENERIC_READ, OPEN_EXISTING, error_)) {}
+NamedFileSource::NamedFileSource(const char* path)
+    : handle_(OpenNamed(path, GENERIC_READ, OPEN_EXISTING, error_, directory_)) {}
 
 NamedFileSource::~NamedFileSource() {
   if (handle_ != 0) ::CloseHandle(AsHandle(handle_));
@@ -94,7 +99,8 @@ long NamedFileSource::Read(unsigned char* buffer, std::size_t capacity) {
 }
 
 NamedFileSink::NamedFileSink(const char* path)
-    : handle_(OpenNamed(path, GENERIC_WRITE, CREATE_ALWAYS, error_)), terminal_(IsCharacterDevice(AsHandle(handle_))) {}
+    : handle_(OpenNamed(path, GENERIC_WRITE, CREATE_ALWAYS, error_, directory_)),
+      terminal_(IsCharacterDevice(AsHandle(handle_))) {}
 
 NamedFileSink::~NamedFileSink() {
   if (handle_ != 0) ::CloseHandle(AsHandle(handle_));

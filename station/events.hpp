@@ -118,8 +118,13 @@ class StationObserver {
   // A station's end, after all else it is told: its points, its spreads, its refusal.
   virtual void OnStationEnded(std::string_view /*station*/) {}
   virtual void OnLineRefused(const LineRefused& line) = 0;
+  // An input read to its end that gave no station: none began in it, and none went on into it from
+  // the input before.
+  virtual void OnNoStation(std::string_view /*input*/) {}
   // An input that cannot be opened, or whose read failed (what was read of it before counts).
   virtual void OnInputFailed(std::string_view name, IoResult result) = 0;
+  // An input named that is a directory. (The page's inputs are text, never one.)
+  virtual void OnInputIsDirectory(std::string_view /*name*/) {}
   // The run has taken one record or one refused line, or reached its end: where an observer that
   // writes checks its devices.
   virtual void OnRecordTaken() {}

@@ -19,10 +19,14 @@ void ReadInputs(StationRun& run, KnownPoints& known, const ComputedPoints& compu
   for (std::size_t i = 0; i < inputs.Count(); ++i) {
     const std::string_view name = inputs.Name(i);
     run.StartInput(name);
-    int error = 0;
-    ByteSource* source = inputs.Open(i, error);
+    OpenFailure failure;
+    ByteSource* source = inputs.Open(i, failure);
     if (source == nullptr) {
-      run.InputFailed(name, IoResult::OfOsError(error));
+      if (failure.directory) {
+        run.InputIsDirectory(name);
+      } else {
+        run.InputFailed(name, IoResult::OfOsError(failure.error));
+      }
       continue;
     }
     InputReader reader(run, known, options.input, known_lists, &options, &computed);
@@ -31,7 +35,11 @@ void ReadInputs(StationRun& run, KnownPoints& known, const ComputedPoints& compu
       if (count <= 0) {
         // What was read of a file that fails counts: its last line ends there.
         reader.Finish();
-        if (count < 0) run.InputFailed(name, IoResult::OfOsError(static_cast<int>(-count)));
+        if (count < 0) {
+          run.InputFailed(name, IoResult::OfOsError(static_cast<int>(-count)));
+        } else if (!known_lists) {
+          run.EndInput();  // a list of coordinates holds no station
+        }
         break;
       }
       reader.Feed(std::string_view(reinterpret_cast<const char*>(block), static_cast<std::size_t>(count)));
@@ -41,12 +49,12 @@ void ReadInputs(StationRun& run, KnownPoints& known, const ComputedPoints& compu
 
 }  // namespace
 
-ByteSource* FileInputs::Open(std::size_t index, int& error) {
+ByteSource* FileInputs::Open(std::size_t index, OpenFailure& failure) {
   file_.reset();
   if (Name(index) == "-") return &in_;
   file_ = std::make_unique<NamedFileSource>(std::string(Name(index)).c_str());
-  error = file_->Error();
-  return error == 0 ? file_.get() : nullptr;
+  failure = {file_->IsDirectory(), file_->Error()};
+  return failure.error == 0 ? file_.get() : nullptr;
 }
 
 bool RunStations(const Options& options, Inputs& inputs, Inputs& known, StationObserver& observer) {

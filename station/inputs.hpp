@@ -14,6 +14,12 @@
 
 namespace polar::station {
 
+// Why an input could not be opened.
+struct OpenFailure {
+  bool directory = false;  // it is a directory
+  int error = 0;           // otherwise, the operating system's error number
+};
+
 // The inputs of a run, opened in turn.
 class Inputs {
  public:
@@ -21,9 +27,9 @@ class Inputs {
   [[nodiscard]] virtual std::size_t Count() const = 0;
   // The name that messages show.
   [[nodiscard]] virtual std::string_view Name(std::size_t index) const = 0;
-  // Opens input `index`, which stays open until the next call: its source, or null with the
-  // operating system's error number in `error`.
-  virtual ByteSource* Open(std::size_t index, int& error) = 0;
+  // Opens input `index`, which stays open until the next call: its source, or null with why in
+  // `failure`.
+  virtual ByteSource* Open(std::size_t index, OpenFailure& failure) = 0;
 };
 
 // The files of the command line, standard input for "-" or, when `standard_input`, for none.
@@ -34,7 +40,7 @@ class FileInputs final : public Inputs {
 
   [[nodiscard]] std::size_t Count() const override { return files_.empty() && standard_input_ ? 1 : files_.size(); }
   [[nodiscard]] std::string_view Name(std::size_t index) const override { return files_.empty() ? "-" : files_[index]; }
-  ByteSource* Open(std::size_t index, int& error) override;
+  ByteSource* Open(std::size_t index, OpenFailure& failure) override;
 
  private:
   std::span<const std::string_view> files_;
@@ -50,7 +56,7 @@ class MemoryInputs final : public Inputs {
 
   [[nodiscard]] std::size_t Count() const override { return inputs_.size(); }
   [[nodiscard]] std::string_view Name(std::size_t index) const override { return inputs_[index].name; }
-  ByteSource* Open(std::size_t index, int& /*error*/) override {
+  ByteSource* Open(std::size_t index, OpenFailure& /*failure*/) override {
     source_.emplace(inputs_[index].bytes);
     return &*source_;
   }

@@ -10,6 +10,9 @@ namespace polar::station {
 
 inline constexpr std::string_view kProgramName = "polar-station";
 
+// What a file named is told when it is a directory, an input or a list as the report's file.
+inline constexpr std::string_view kIsADirectory = "is a directory";
+
 // "polar-station: TEXT", without a line end.
 std::string Message(std::string_view text);
 // "polar-station: PLACE: TEXT": an input or a stream and what befell it.

@@ -49,9 +49,17 @@ class BothObservers final : public StationObserver {
     first_.OnLineRefused(line);
     second_.OnLineRefused(line);
   }
+  void OnNoStation(std::string_view input) override {
+    first_.OnNoStation(input);
+    second_.OnNoStation(input);
+  }
   void OnInputFailed(std::string_view name, IoResult result) override {
     first_.OnInputFailed(name, result);
     second_.OnInputFailed(name, result);
+  }
+  void OnInputIsDirectory(std::string_view name) override {
+    first_.OnInputIsDirectory(name);
+    second_.OnInputIsDirectory(name);
   }
   void OnRecordTaken() override {
     first_.OnRecordTaken();
@@ -117,7 +125,9 @@ int RunProgram(std::span<const std::string_view> args, ByteSource& in, ByteSink&
     report = std::make_unique<NamedFileSink>(std::string(line.report).c_str());
     if (report->Error() != 0) {
       char buffer[32];
-      WriteError(err, Message(line.report, IoResult::OfOsError(report->Error()).Message(buffer)));
+      WriteError(err,
+                 Message(line.report,
+                         report->IsDirectory() ? kIsADirectory : IoResult::OfOsError(report->Error()).Message(buffer)));
       return kSomethingRefused;
     }
   }

@@ -21,6 +21,9 @@ constexpr KindText kKinds[] = {
     {"point", RecordKind::kPoint},
 };
 
+// Added to the message of a number written with a decimal comma.
+constexpr std::string_view kDecimalPointHint = "; the decimal point is '.'";
+
 std::string_view KindName(RecordKind kind) {
   for (const KindText& k : kKinds) {
     if (k.kind == kind) return k.name;
@@ -87,7 +90,10 @@ void RecordReader::TakeLineBytes(std::string_view bytes) {
         state_ = State::kField;
         text_length_ = 0;
         if (field_ == 1) id_length_ = 0;
-        if (field_ >= 2) scanner_.Reset();
+        if (field_ >= 2) {
+          scanner_.Reset();
+          comma_seen_ = false;
+        }
         break;
       }
       case State::kField: {
@@ -106,10 +112,7 @@ void RecordReader::TakeLineBytes(std::string_view bytes) {
 }
 
 void RecordReader::TakeFieldBytes(std::string_view bytes) {
-  if (field_ >= 2 && field_ < 2 + FieldCount()) {
-    scanner_.Feed(bytes);
-    return;
-  }
+  if (field_ >= 2 && field_ < 2 + FieldCount()) return TakeNumberBytes(bytes);
   if (field_ == 1) {
     if (bytes.size() > kMaxIdBytes - id_length_) {
       Refuse("id longer than 64 bytes");
@@ -123,6 +126,30 @@ void RecordReader::TakeFieldBytes(std::string_view bytes) {
   const std::size_t kept = std::min(bytes.size(), kMaxIdBytes - std::min(text_length_, kMaxIdBytes));
   std::memcpy(text_ + std::min(text_length_, kMaxIdBytes), bytes.data(), kept);
   text_length_ += bytes.size();
+}
+
+// Up to its first comma a number reads the same either way: the comma scanner starts there as a
+// copy of the scanner, so that no byte of the field need be held.
+void RecordReader::TakeNumberBytes(std::string_view bytes) {
+  if (comma_seen_) {
+    comma_scanner_.Feed(bytes);
+    after_comma_ = after_comma_ || !bytes.empty();
+  } else if (const std::size_t comma = bytes.find(','); comma != std::string_view::npos) {
+    scanner_.Feed(bytes.substr(0, comma));
+    comma_scanner_ = scanner_;
+    comma_scanner_.Feed('.');
+    comma_scanner_.Feed(bytes.substr(comma + 1));
+    comma_seen_ = true;
+    after_comma_ = comma + 1 < bytes.size();
+    bytes.remove_prefix(comma);
+  }
+  scanner_.Feed(bytes);
+}
+
+// Whether the refused number field would be a number with its first comma read as a point, and
+// the comma is not its last byte (a comma after a number separates fields, as in "100, 200").
+bool RecordReader::DecimalComma() const {
+  return comma_seen_ && after_comma_ && comma_scanner_.Finish().valid;
 }
 
 void RecordReader::EndField() {
@@ -139,7 +166,9 @@ void RecordReader::EndField() {
   } else if (field_ >= 2 && field_ < 2 + FieldCount()) {
     const NumberResult result = scanner_.Finish();
     if (!result.valid) {
-      Refuse(std::string(FieldName(field_)) + ": not a number (" + NumberReason(result) + ")");
+      std::string reason = std::string(FieldName(field_)) + ": not a number (" + NumberReason(result) + ")";
+      if (DecimalComma()) reason += kDecimalPointHint;
+      Refuse(reason);
       return;
     }
     try {

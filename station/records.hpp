@@ -90,6 +90,8 @@ class RecordReader {
 
   void TakeLineBytes(std::string_view bytes);
   void TakeFieldBytes(std::string_view bytes);
+  void TakeNumberBytes(std::string_view bytes);
+  [[nodiscard]] bool DecimalComma() const;
   void EndField();
   void EndLine();
   void Refuse(std::string_view reason);
@@ -108,6 +110,11 @@ class RecordReader {
   std::size_t id_length_ = 0;
   double values_[3] = {};
   NumberScanner scanner_;
+  // The number field read again from its first comma on, as if that comma were a point: whether
+  // a refused number was written with a decimal comma. Set only for a field with a comma.
+  NumberScanner comma_scanner_;
+  bool comma_seen_ = false;
+  bool after_comma_ = false;  // a byte follows that comma
 };
 
 }  // namespace polar::station

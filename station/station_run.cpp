@@ -15,6 +15,7 @@ void StationRun::OnRecord(const Record& record) {
       case RecordKind::kPoint: TakePoint(record); break;
     }
   }
+  NoteStation();
   observer_.OnRecordTaken();
 }
 
@@ -30,17 +31,36 @@ void StationRun::OnRefused(const RefusedLine& refused) {
     station_.line = refused.line;
     station_.cause = StationCause::kRecordRefused;
     state_ = State::kRecordRefused;
+    NoteStation();
     observer_.OnRecordTaken();
     return;
   }
   RefuseLine(refused.line, refused.reason);
   if (refused.kind_known && refused.kind == RecordKind::kRef) RefuseReference();
+  NoteStation();
   observer_.OnRecordTaken();
+}
+
+void StationRun::EndInput() {
+  if (input_has_station_) return;
+  refused_any_ = true;
+  observer_.OnNoStation(file_);
+}
+
+// A line read while a station stands, begun in this input or before it, is that station's: its
+// input gave a station. A line before any station leaves none standing.
+void StationRun::NoteStation() {
+  if (state_ != State::kNone) input_has_station_ = true;
 }
 
 void StationRun::InputFailed(std::string_view name, IoResult result) {
   refused_any_ = true;
   observer_.OnInputFailed(name, result);
+}
+
+void StationRun::InputIsDirectory(std::string_view name) {
+  refused_any_ = true;
+  observer_.OnInputIsDirectory(name);
 }
 
 void StationRun::End() {

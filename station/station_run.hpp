@@ -24,12 +24,19 @@ class StationRun final : public RecordHandler {
   StationRun(const Options& options, StationObserver& observer, ComputedPoints& computed)
       : options_(options), observer_(observer), computed_(computed) {}
 
-  // The input whose records come next, by the name its messages show.
-  void StartInput(std::string_view name) { file_ = name; }
+  // The input whose records come next, by the name its messages show. The station being read goes
+  // on into it.
+  void StartInput(std::string_view name) {
+    file_ = name;
+    input_has_station_ = false;
+  }
+  // The end of an input of stations read to its end: refused if it gave none.
+  void EndInput();
   void OnRecord(const Record& record) override;
   void OnRefused(const RefusedLine& refused) override;
-  // An input that cannot be opened or read.
+  // An input that cannot be opened or read, or is a directory.
   void InputFailed(std::string_view name, IoResult result);
+  void InputIsDirectory(std::string_view name);
   // The end of the last input: the last station ends.
   void End();
 
@@ -71,6 +78,7 @@ class StationRun final : public RecordHandler {
   [[nodiscard]] bool TakesReferences() const {
     return state_ == State::kTakingReferences || state_ == State::kReferenceRefused;
   }
+  void NoteStation();
   void RefuseLine(std::size_t line, std::string_view reason);
   void RefuseReference();
   void StartStation(const Record& record);
@@ -87,6 +95,7 @@ class StationRun final : public RecordHandler {
   State state_ = State::kNone;
   Station station_;
   bool refused_any_ = false;
+  bool input_has_station_ = false;  // a line of the input belonged to a station
 };
 
 }  // namespace polar::station

@@ -39,8 +39,7 @@ TextOutput::TextOutput(const Options& options, const Outputs& outputs)
 }
 
 void TextOutput::OnStationOriented(const StationOriented& station) {
-  WriteReportBlock(report_, station);
-  report_.EndLine("");  // the block's lines have their ends: on a terminal the block goes out now
+  WriteReportBlock(held_, station);
 }
 
 void TextOutput::OnPointComputed(const PointComputed& point) {
@@ -54,8 +53,7 @@ void TextOutput::OnPointComputed(const PointComputed& point) {
 }
 
 void TextOutput::OnRepeatedSights(std::string_view station, std::span<const RepeatedSight> repeated) {
-  WriteSpreadBlock(report_, station, repeated);
-  report_.EndLine("");
+  WriteSpreadBlock(held_, station, repeated);
 }
 
 void TextOutput::OnStationRefused(const StationRefused& station) {
@@ -69,9 +67,17 @@ void TextOutput::OnLineRefused(const LineRefused& line) {
   WriteMessage(Message(line.file, line.line, line.reason));
 }
 
+void TextOutput::OnNoStation(std::string_view input) {
+  WriteMessage(Message(input, "no station in it"));
+}
+
 void TextOutput::OnInputFailed(std::string_view name, IoResult result) {
   char buffer[32];
   WriteMessage(Message(name, result.Message(buffer)));
+}
+
+void TextOutput::OnInputIsDirectory(std::string_view name) {
+  WriteMessage(Message(name, kIsADirectory));
 }
 
 void TextOutput::Finish() {
@@ -82,6 +88,7 @@ void TextOutput::Finish() {
 }
 
 void TextOutput::Failed(const WriteFailed& failure) {
+  WriteHeldReport();
   points_.Flush();
   report_.Flush();
   char buffer[32];
@@ -92,6 +99,16 @@ void TextOutput::Failed(const WriteFailed& failure) {
 void TextOutput::Check() {
   if (points_.Pending().Failed()) throw WriteFailed{"standard output", points_.Pending()};
   if (report_file_ && report_.Pending().Failed()) throw WriteFailed{report_name_, report_.Pending()};
+}
+
+// A station's report goes out at its end, after its points: where it goes to a terminal at once,
+// the points held so far go out before it, so that the screen shows them first.
+void TextOutput::WriteHeldReport() {
+  if (held_.Text().empty()) return;
+  if (report_.IsTerminal()) points_.Flush();
+  report_.Write(held_.Text());
+  report_.EndLine("");  // the blocks' lines have their ends: on a terminal they go out now
+  held_ = StringSink();
 }
 
 void TextOutput::WriteMessage(std::string_view message) {

@@ -1,6 +1,6 @@
 // The text a station run gives its user: the points on standard output, the orientation report on
 // standard error or its file, every message on standard error; each held in its buffer and written
-// as the run goes. One observer of the run.
+// as the run goes, a station's report at its end, after its points. One observer of the run.
 #pragma once
 
 #include <memory>
@@ -10,6 +10,7 @@
 
 #include "devices/devices.hpp"
 #include "numtext/buffered_output.hpp"
+#include "numtext/text_sink.hpp"
 #include "rtl/errors.hpp"
 #include "station/events.hpp"
 #include "station/station.hpp"
@@ -40,8 +41,11 @@ class TextOutput final : public StationObserver {
   void OnPointComputed(const PointComputed& point) override;
   void OnRepeatedSights(std::string_view station, std::span<const RepeatedSight> repeated) override;
   void OnStationRefused(const StationRefused& station) override;
+  void OnStationEnded(std::string_view /*station*/) override { WriteHeldReport(); }
   void OnLineRefused(const LineRefused& line) override;
+  void OnNoStation(std::string_view input) override;
   void OnInputFailed(std::string_view name, IoResult result) override;
+  void OnInputIsDirectory(std::string_view name) override;
   // Raises WriteFailed for a failed write to the points or the report; messages are not checked.
   void OnRecordTaken() override { Check(); }
 
@@ -52,6 +56,7 @@ class TextOutput final : public StationObserver {
 
  private:
   void Check();
+  void WriteHeldReport();
   void WriteMessage(std::string_view message);
 
   // Each stream holds this much: the points and the report go out in large blocks.
@@ -64,6 +69,7 @@ class TextOutput final : public StationObserver {
   std::optional<BufferedOutput> report_file_;
   BufferedOutput& report_;
   std::string_view report_name_;
+  StringSink held_;  // the report of the station being read, until its end
 };
 
 }  // namespace polar::station

@@ -53,6 +53,21 @@ class TempFile {
   std::string name_;
 };
 
+// A directory in the current directory, named as TempFile names its file; removed with the object.
+class TempDirectory {
+ public:
+  explicit TempDirectory(const std::string& tag) : name_("station-e2e-" + tag + "-" + std::to_string(::getpid())) {
+    ::mkdir(name_.c_str(), 0700);
+  }
+  TempDirectory(const TempDirectory&) = delete;
+  TempDirectory& operator=(const TempDirectory&) = delete;
+  ~TempDirectory() { ::rmdir(name_.c_str()); }
+  [[nodiscard]] const std::string& Name() const { return name_; }
+
+ private:
+  std::string name_;
+};
+
 void SkipWithoutTheProgram() {
   if (ProgramFile(Program::kStation).empty()) GTEST_SKIP() << "no polar-station of that platform was given to this run";
 }
@@ -72,11 +87,11 @@ TEST(StationProgram, ReadsTheFilesNamedThenStandardInputForDash) {
   ExpectRun(RunStation({}, kStation), kPoint, kReport, 0);
   ExpectRun(RunStation({}, kStation, Output::kPipe, Input::kPipe), kPoint, kReport, 0);
   // The station goes on from the first file through standard input into the last; lines count
-  // within each input.
+  // within each input. Its report comes at its end, after the messages of its lines.
   const TempFile first("first", "station S1 1000 1000\nref A 1100 1100 0\n");
   const TempFile last("last", "point 101 50 100\nbad\n");
   ExpectRun(RunStation({first.Name(), "-", last.Name()}, "ref B 900 1100 100\n"), kPoint,
-            kReport + "polar-station: " + last.Name() + ":2: unknown record 'bad'\n", 1);
+            "polar-station: " + last.Name() + ":2: unknown record 'bad'\n" + kReport, 1);
 }
 
 TEST(StationProgram, AFileThatCannotBeOpenedIsNamedAndTheRunGoesOn) {
@@ -84,6 +99,27 @@ TEST(StationProgram, AFileThatCannotBeOpenedIsNamedAndTheRunGoesOn) {
   const TempFile whole("whole", kStation);
   ExpectRun(RunStation({"no-such-file", whole.Name()}, ""), kPoint,
             "polar-station: no-such-file: File not found\n" + kReport, 1);
+}
+
+// On every platform alike, though each has its own error for it: an input or a list goes on to the
+// next file, a report's file ends the run before it starts.
+TEST(StationProgram, ADirectoryIsNamedAsOne) {
+  SkipWithoutTheProgram();
+  const TempDirectory directory("directory");
+  const TempFile whole("whole", kStation);
+  const std::string message = "polar-station: " + directory.Name() + ": is a directory\n";
+  ExpectRun(RunStation({directory.Name(), whole.Name()}, ""), kPoint, message + kReport, 1);
+  ExpectRun(RunStation({"--known", directory.Name(), whole.Name()}, ""), kPoint, message + kReport, 1);
+  ExpectRun(RunStation({"--report", directory.Name(), whole.Name()}, ""), "", message, 1);
+}
+
+TEST(StationProgram, AnInputWithNoStationIsNamedAndTheRunGoesOn) {
+  SkipWithoutTheProgram();
+  const TempFile empty("empty", "");
+  const TempFile whole("whole", kStation);
+  ExpectRun(RunStation({empty.Name(), whole.Name()}, ""), kPoint,
+            "polar-station: " + empty.Name() + ": no station in it\n" + kReport, 1);
+  ExpectRun(RunStation({}, "# nothing yet\n"), "", "polar-station: -: no station in it\n", 1);
 }
 
 // The survey of kStation from the instrument: the station by a code block, its coordinates and
@@ -103,7 +139,9 @@ TEST(StationProgram, ReadsAGsiFileByItsContentOrAsToldWithItsKnownLists) {
             0);
   // Read as a station file, the same bytes are records of no known kind.
   ExpectRun(RunStation({"--input", "station", field.Name()}, ""), "",
-            "polar-station: " + field.Name() + ":1: unknown record '*410001+0000000000000002'\n", 1);
+            "polar-station: " + field.Name() + ":1: unknown record '*410001+0000000000000002'\n" +
+                "polar-station: " + field.Name() + ": no station in it\n",
+            1);
 }
 
 TEST(StationProgram, TheReportGoesToTheFileNamed) {

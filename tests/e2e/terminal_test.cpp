@@ -1,5 +1,6 @@
-// The program on a terminal: every prompt must be on the screen before the program waits for the
-// answer, so the test answers each one only once it has seen it.
+// The programs on a terminal: every prompt of the dialog must be on the screen before it waits for
+// the answer, so the test answers each one only once it has seen it; polar-station's points and
+// reports, on one screen, come station by station.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -11,7 +12,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "tests/e2e/run_program.hpp"
@@ -38,8 +41,9 @@ class Terminal {
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
-  pid_t Start() {
-    const PolarCommand command;
+  // Starts `command` with standard input and output on the terminal, and standard error too when
+  // `errors_on_screen`.
+  pid_t Start(const PolarCommand& command = PolarCommand(), bool errors_on_screen = false) {
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::setsid();
@@ -47,7 +51,7 @@ class Terminal {
       ::dup2(slave_, 0);
       ::dup2(slave_, 1);
       const int null_fd = ::open("/dev/null", O_WRONLY);
-      ::dup2(null_fd, 2);
+      ::dup2(errors_on_screen ? slave_ : null_fd, 2);
       ::closefrom(3);
       command.Exec();
     }
@@ -99,6 +103,37 @@ TEST(Terminal, EachPromptIsShownBeforeTheProgramWaits) {
   terminal.Type("\n");
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Each station's points come before its report, which it ends with: at the station's first point
+// the report is known, but it waits for the station's end.
+TEST(Terminal, EachStationsPointsComeBeforeItsReport) {
+  if (OnWindows()) GTEST_SKIP() << "a Windows console is no pseudo-terminal (see above)";
+  if (ProgramFile(Program::kStation).empty()) GTEST_SKIP() << "no polar-station of that platform was given to this run";
+  const std::string file = "terminal-e2e-" + std::to_string(::getpid()) + ".txt";
+  std::ofstream(file, std::ios::binary) << "station S1 1000 1000\nref A 1100 1100 0\npoint 101 50 100\n"
+                                           "point 102 50 200\nstation S2 0 0\nref A 0 10 100\npoint 201 0 1\n";
+  Terminal terminal;
+  if (!terminal.Opened()) GTEST_SKIP() << "no pseudo-terminal on this machine: " << std::strerror(errno);
+  const pid_t pid = terminal.Start(PolarCommand(Program::kStation, {file}), true);
+  const std::string screen =
+      "101                1000.000       1100.000\n"
+      "102                1000.000       1200.000\n"
+      "station S1: 1 reference, plain mean\n"
+      "  ref                  distance      azimuth  orientation   residual   deviation\n"
+      "  A                     141.421      50.0000      50.0000     0.0 cc      0.0 mm\n"
+      "  mean 50.0000, 1 reference, unchecked: a single reference\n"
+      "201                   1.000          0.000\n"
+      "station S2: 1 reference, plain mean\n"
+      "  ref                  distance      azimuth  orientation   residual   deviation\n"
+      "  A                      10.000     100.0000       0.0000     0.0 cc      0.0 mm\n"
+      "  mean 0.0000, 1 reference, unchecked: a single reference\n";
+  EXPECT_TRUE(terminal.WaitFor(screen)) << terminal.Screen();
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  std::remove(file.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }

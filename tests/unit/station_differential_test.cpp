@@ -302,6 +302,15 @@ std::string Reason(const std::string& text) {
   }
 }
 
+// What polar-station adds for a text that would be a number with its first comma for a point, the
+// comma not its last byte.
+std::string DecimalCommaHint(std::string text) {
+  const std::size_t comma = text.find(',');
+  if (comma == std::string::npos || comma + 1 == text.size()) return "";
+  text[comma] = '.';
+  return ParseNumber(text).valid ? "; the decimal point is '.'" : "";
+}
+
 std::string Message(int line, std::string_view text) {
   return "polar-station: survey:" + std::to_string(line) + ": " + std::string(text) + "\n";
 }
@@ -320,8 +329,9 @@ Refusal Expected(const DialogRun& run, const Texts& texts) {
     case kNotANumber:
     case kBeyondRange: {
       const Place place = kPlaces[static_cast<std::size_t>(run.value)];
+      const std::string& text = texts[static_cast<std::size_t>(run.value)];
       const std::string reason = run.cause == kNotANumber
-                                     ? "not a number (" + Reason(texts[static_cast<std::size_t>(run.value)]) + ")"
+                                     ? "not a number (" + Reason(text) + ")" + DecimalCommaHint(text)
                                      : "beyond the range of a double";
       // A station record refused takes the references and the point with it.
       const std::string record_refused = Message(1, "station S not oriented: its record refused; 1 point skipped");

@@ -576,7 +576,8 @@ TEST(GsiRun, KnownListsRefuseTheirFaultyLines) {
   };
   for (const Case& c : cases) {
     const MemoryRun run = RunGsi("", {}, c.list);
-    EXPECT_EQ(run.errors, c.errors) << c.list;
+    // The field file is empty; a list is never told it has no station.
+    EXPECT_EQ(run.errors, std::string(c.errors) + "polar-station: f.gsi: no station in it\n") << c.list;
     EXPECT_EQ(run.status, 1) << c.list;
   }
 }
@@ -696,8 +697,11 @@ TEST(InputReader, AByteOrderMarkAtTheStartIsSkipped) {
   const NamedInput later[] = {{"f.txt", mark_later}, {"g.txt", mark_cut}};
   EXPECT_EQ(RunInMemory({}, later).errors, "polar-station: f.txt:2: unknown record '" + mark +
                                                "station'\n"
+                                               "polar-station: f.txt: no station in it\n"
                                                "polar-station: g.txt:1: unknown record '" +
-                                               mark.substr(0, 2) + "'\n");
+                                               mark.substr(0, 2) +
+                                               "'\n"
+                                               "polar-station: g.txt: no station in it\n");
 }
 
 }  // namespace

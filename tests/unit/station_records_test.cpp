@@ -117,6 +117,26 @@ TEST(StationRecords, RefusesALineAtItsFirstFaultWithTheReasonAndThePlace) {
   for (const Case& c : cases) ExpectRead(c);
 }
 
+// A number written with a decimal comma is refused as any other, and its message says how a
+// decimal is written; a comma that leaves no number, or ends the field, gets no hint.
+TEST(StationRecords, ANumberWithADecimalCommaIsToldThePoint) {
+  const std::vector<Case> cases = {
+      {"station s 100,5 2\n", {"1: X: not a number (unexpected byte at 4); the decimal point is '.'"}},
+      {"ref r 1 2 -0,25e2\n", {"1: direction: not a number (unexpected byte at 3); the decimal point is '.'"}},
+      {"point p 1 ,5\n", {"1: distance: not a number (unexpected byte at 1); the decimal point is '.'"}},
+      {"station s 1 2,5#c\n", {"1: Y: not a number (unexpected byte at 2); the decimal point is '.'"}},
+      // The first fault is before the comma, or a second comma or point follows it.
+      {"station s 1x,5 2\n", {"1: X: not a number (unexpected byte at 2)"}},
+      {"station s 1,000,5 2\n", {"1: X: not a number (unexpected byte at 2)"}},
+      {"station s 1.5,5 2\n", {"1: X: not a number (unexpected byte at 4)"}},
+      {"station s 1,5x 2\n", {"1: X: not a number (unexpected byte at 2)"}},
+      // A comma after the number, as between the fields of a CSV line, is no decimal comma.
+      {"station s 100, 200\n", {"1: X: not a number (unexpected byte at 4)"}},
+      {"station s 100,# 200\n", {"1: X: not a number (unexpected byte at 4)"}},
+  };
+  for (const Case& c : cases) ExpectRead(c);
+}
+
 // A line of any length is read in pieces and held in bounded memory: a number of 16 MB digits, an
 // id of 16 MB, a comment of 16 MB, each fed in 64 KiB blocks as the run reads them.
 TEST(StationRecords, LongFieldsAreReadInPiecesNotHeld) {

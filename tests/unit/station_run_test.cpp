@@ -106,7 +106,7 @@ TEST(StationRun, ReportNumbersWiderThanTheirColumnsStayApart) {
 
 TEST(StationRun, CsvFormatHasItsHeaderAlwaysAndQuotesFieldsWithQuoteOrComma) {
   const Options csv{.format = Format::kCsv};
-  ExpectRun(RunOne("", csv), "station,id,X,Y\r\n", "", "", 0);
+  ExpectRun(RunOne("", csv), "station,id,X,Y\r\n", "", "polar-station: in.txt: no station in it\n", 1);
   ExpectRun(
       RunOne(std::string(kStation) + "station \"a\",b 10 10\nref r 10 20 100\npoint x,y 100 3\npoint q\"t 0 1\n", csv),
       "station,id,X,Y\r\n"
@@ -218,6 +218,47 @@ TEST(StationRun, RefusedRecordsAreNamedByInputAndLineAndTheRunGoesOn) {
             "polar-station: -:8: point big: result beyond the range of a double\n"
             "polar-station: -:9: unknown record 'bad'\n");
   EXPECT_EQ(run.status, 1);
+}
+
+// An input that gave no station is told so once, after its lines' messages: one with no line of
+// a station at all. A station goes on from one input into the next, and an input whose lines are
+// all of the station before it gave that station; a list of known points holds none.
+TEST(StationRun, AnInputThatGaveNoStationIsToldSo) {
+  struct Case {
+    std::vector<std::string> inputs;
+    std::string points, errors;
+  };
+  const std::string point = "p                     1.000          0.000\n";
+  const std::vector<Case> cases = {
+      {{""}, "", "polar-station: a: no station in it\n"},
+      {{"\n  \n# no records\n"}, "", "polar-station: a: no station in it\n"},
+      {{"point p 1 1\nbad\n"},
+       "",
+       "polar-station: a:1: point before any station\n"
+       "polar-station: a:2: unknown record 'bad'\n"
+       "polar-station: a: no station in it\n"},
+      {{"station S 0 0\nref A 0 10 100\n", "", "point p 0 1\n"}, point, "polar-station: b: no station in it\n"},
+      {{"", "station S 0 0\nref A 0 10 100\n", "point p 0 1\n"}, point, "polar-station: a: no station in it\n"},
+      // Its lines refused, the input still went on with the station.
+      {{"station S 0 0\nref A 0 10 100\n", "point q 1\n", "point p 0 1\n"},
+       point,
+       "polar-station: b:1: point: missing field distance\n"},
+      // A station whose record is refused is a station of its input all the same.
+      {{"station S 1e999 0\n"},
+       "",
+       "polar-station: a:1: X: beyond the range of a double\n"
+       "polar-station: a:1: station S not oriented: its record refused; 0 points skipped\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<NamedInput> inputs;
+    const char* const names[] = {"a", "b", "c"};
+    for (std::size_t i = 0; i < c.inputs.size(); ++i) inputs.push_back({names[i], c.inputs[i]});
+    const NamedInput known[] = {{"k", ""}};
+    const MemoryRun run = RunInMemory({}, inputs, known);
+    EXPECT_EQ(run.points, c.points) << c.errors;
+    EXPECT_EQ(run.errors, c.errors) << c.errors;
+    EXPECT_EQ(run.status, 1) << c.errors;
+  }
 }
 
 }  // namespace
