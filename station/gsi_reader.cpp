@@ -35,6 +35,8 @@ void GsiReader::Feed(std::string_view bytes) {
 void GsiReader::Finish() {
   lines_.Finish([this](std::string_view line, std::size_t number, bool whole) { TakeLine(line, number, whole); });
   EndSetup();
+  if (observations_) return;
+  handler_.OnKnownListRead({file_, known_taken_, ListLayout::kGsi, {}, {}});
 }
 
 void GsiReader::TakeLine(std::string_view line, std::size_t number, bool whole) {
@@ -43,10 +45,7 @@ void GsiReader::TakeLine(std::string_view line, std::size_t number, bool whole) 
 }
 
 void GsiReader::RefuseLine(std::size_t line, std::string_view reason) {
-  RefusedLine refused;
-  refused.line = line;
-  refused.reason = reason;
-  handler_.OnRefused(refused);
+  handler_.OnRefusedLine(line, reason);
 }
 
 void GsiReader::Refuse(std::size_t line, std::string_view reason, RecordKind kind, std::string_view id) {
@@ -127,13 +126,12 @@ void GsiReader::TakeStationBlock(GsiBlock& block, std::size_t line) {
   if (!observations_) {
     // In a list, a station's block gives a known point: its fault refuses the line, and only that.
     if (block.Fault()) return RefuseLine(line, *block.Fault());
-    known_[station] = {northing, easting};
-    return;
+    return AddKnown(station, northing, easting, line);
   }
   EndSetup();
   in_setup_ = true;
   if (block.Fault()) return Refuse(line, *block.Fault(), RecordKind::kStation, station);
-  known_[station] = {northing, easting};
+  AddKnown(station, northing, easting, line);
   StartSetup(station, northing, easting, line);
 }
 
@@ -159,7 +157,17 @@ void GsiReader::TakeCoordinates(GsiBlock& block, std::size_t line) {
   double northing = 0;
   if (block.Length(kTargetEasting, easting)) block.Length(kTargetNorthing, northing);
   if (block.Fault()) return Refuse(line, *block.Fault(), RecordKind::kPoint, id);
-  known_[id] = {northing, easting};
+  AddKnown(id, northing, easting, line);
+}
+
+void GsiReader::AddKnown(const std::string& id, double northing, double easting, std::size_t line) {
+  KnownPoint point;
+  point.X = northing;
+  point.Y = easting;
+  point.file = file_;
+  point.line = line;
+  AddKnownPoint(known_, id, point, handler_);
+  ++known_taken_;
 }
 
 void GsiReader::StartSetup(const std::string& id, double X, double Y, std::size_t line) {

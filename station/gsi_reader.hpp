@@ -30,10 +30,12 @@ bool LooksLikeGsi(std::string_view line);
 // known coordinates are taken (a --known file), everything else passes unread.
 class GsiReader {
  public:
-  GsiReader(RecordHandler& handler, KnownPoints& known, bool observations)
-      : handler_(handler), known_(known), observations_(observations) {}
+  // `file`: the input's name, where its known points were given.
+  GsiReader(RecordHandler& handler, KnownPoints& known, bool observations, std::string_view file)
+      : handler_(handler), known_(known), observations_(observations), file_(file) {}
 
   void Feed(std::string_view bytes);
+  // The end of the input: its last setup ends; a list's report goes to the handler.
   void Finish();
 
  private:
@@ -53,6 +55,7 @@ class GsiReader {
   void TakeStationBlock(GsiBlock& block, std::size_t line);
   void TakeCodeStation(GsiBlock& block, std::size_t line);
   void TakeCoordinates(GsiBlock& block, std::size_t line);
+  void AddKnown(const std::string& id, double northing, double easting, std::size_t line);
   void StartSetup(const std::string& id, double X, double Y, std::size_t line);
   void TakeObservation(const std::string& id, double direction, bool measured, double distance, std::size_t line);
   void EndSetup();
@@ -64,6 +67,8 @@ class GsiReader {
   RecordHandler& handler_;
   KnownPoints& known_;
   bool observations_;
+  std::string_view file_;
+  std::size_t known_taken_ = 0;  // the known points its blocks gave
   LineSplitter lines_{LineEnds::kAny};
   bool in_setup_ = false;
   std::vector<Target> targets_;

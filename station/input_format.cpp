@@ -35,9 +35,9 @@ void InputReader::Choose(std::string_view first_line) {
                        ? LooksLikeGsi(first_line)
                        : input_ == InputFormat::kGsi || (input_ == InputFormat::kByContent && LooksLikeGsi(first_line));
   if (gsi) {
-    reader_.emplace<GsiReader>(handler_, known_, !known_list_);
+    reader_.emplace<GsiReader>(handler_, known_, !known_list_, file_);
   } else if (known_list_) {
-    reader_.emplace<KnownListReader>(handler_, known_, first_line.find(',') != std::string_view::npos);
+    reader_.emplace<KnownListReader>(handler_, known_, file_, axes_);
   } else {
     reader_.emplace<RecordReader>(handler_);
   }

@@ -26,10 +26,17 @@ inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // most a line's length after the blanks before it), then handed to the reader chosen.
 class InputReader {
  public:
-  // `known_list`: a --known file, a list of id X Y, a CSV or GSI coordinate blocks; otherwise an
-  // input of observations, read as `input` says.
-  InputReader(RecordHandler& handler, KnownPoints& known, InputFormat input, bool known_list)
-      : handler_(handler), known_(known), input_(input), known_list_(known_list) {}
+  // `known_list`: a --known file, a list of coordinates or GSI coordinate blocks, its columns
+  // taken as `options` says; otherwise an input of observations, read as `options` says. `file`:
+  // the input's name, where its known points were given.
+  InputReader(RecordHandler& handler, KnownPoints& known, const Options& options, std::string_view file,
+              bool known_list)
+      : handler_(handler),
+        known_(known),
+        input_(options.input),
+        axes_(options.known_axes),
+        file_(file),
+        known_list_(known_list) {}
 
   void Feed(std::string_view bytes);
   void Finish();
@@ -41,6 +48,8 @@ class InputReader {
   RecordHandler& handler_;
   KnownPoints& known_;
   InputFormat input_;
+  KnownAxes axes_;
+  std::string_view file_;
   bool known_list_;
   std::string head_;
   bool mark_checked_ = false;

@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t kReadBlock = std::size_t{64} << 10U;
 
 // Reads every input of `inputs` in turn, each to its end or its failure.
-void ReadInputs(StationRun& run, KnownPoints& known, Inputs& inputs, InputFormat input, bool known_lists,
+void ReadInputs(StationRun& run, KnownPoints& known, Inputs& inputs, const Options& options, bool known_lists,
                 unsigned char* block) {
   for (std::size_t i = 0; i < inputs.Count(); ++i) {
     const std::string_view name = inputs.Name(i);
@@ -25,7 +25,7 @@ void ReadInputs(StationRun& run, KnownPoints& known, Inputs& inputs, InputFormat
       run.InputFailed(name, IoResult::OfOsError(error));
       continue;
     }
-    InputReader reader(run, known, input, known_lists);
+    InputReader reader(run, known, options, name, known_lists);
     for (;;) {
       const long count = source->Read(block, kReadBlock);
       if (count <= 0) {
@@ -53,8 +53,8 @@ bool RunStations(const Options& options, Inputs& inputs, Inputs& known, StationO
   StationRun run(options, observer);
   const auto block = std::make_unique<unsigned char[]>(kReadBlock);
   KnownPoints known_points;
-  ReadInputs(run, known_points, known, options.input, true, block.get());
-  ReadInputs(run, known_points, inputs, options.input, false, block.get());
+  ReadInputs(run, known_points, known, options, true, block.get());
+  ReadInputs(run, known_points, inputs, options, false, block.get());
   run.End();
   return !run.RefusedAny();
 }

@@ -74,7 +74,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     // The options with a value: --name VALUE or --name=VALUE.
     const std::string_view name = arg.substr(0, arg.find('='));
     if (name != "--format" && name != "--report" && name != "--max-residual" && name != "--input" &&
-        name != "--known" && name != "--max-spread") {
+        name != "--known" && name != "--known-axes" && name != "--max-spread") {
       return Refused(Message("unknown option '" + std::string(arg) + "'"));
     }
     std::string_view value;
@@ -108,6 +108,14 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     } else if (name == "--known") {
       if (value.empty()) return Refused(BadValue(value, name));
       line.known.push_back(value);
+    } else if (name == "--known-axes") {
+      if (value == "ne") {
+        line.options.known_axes = KnownAxes::kNorthEast;
+      } else if (value == "en") {
+        line.options.known_axes = KnownAxes::kEastNorth;
+      } else {
+        return Refused(BadValue(value, name));
+      }
     } else if (name == "--max-spread") {
       if (!ReadLimit(value, line.options.max_spread_cc)) return Refused(BadValue(value, name));
       line.options.spread_limited = true;

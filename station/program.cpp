@@ -53,6 +53,10 @@ class BothObservers final : public StationObserver {
     first_.OnInputFailed(name, result);
     second_.OnInputFailed(name, result);
   }
+  void OnKnownListRead(const KnownListRead& list) override {
+    first_.OnKnownListRead(list);
+    second_.OnKnownListRead(list);
+  }
   void OnRecordTaken() override {
     first_.OnRecordTaken();
     second_.OnRecordTaken();

@@ -22,6 +22,13 @@ enum class InputFormat : std::uint8_t {
   kStation,
 };
 
+// How a known list's columns X and Y are taken, and the second and third columns of a list without
+// a header: X the northing (this program's sense), or X the easting (as GIS tools have it).
+enum class KnownAxes : std::uint8_t {
+  kNorthEast,
+  kEastNorth,
+};
+
 struct Options {
   Format format = Format::kText;
   bool weighted = false;       // --weighted: the mean orientation weighted by the distances
@@ -29,9 +36,10 @@ struct Options {
   double max_residual_cc = 0;  // its value, in cc
   // --input
   InputFormat input = InputFormat::kByContent;
-  bool oriented = false;        // --oriented: the directions are azimuths
-  bool spread_limited = false;  // --max-spread given
-  double max_spread_cc = 0;     // its value, in cc
+  bool oriented = false;                         // --oriented: the directions are azimuths
+  bool spread_limited = false;                   // --max-spread given
+  double max_spread_cc = 0;                      // its value, in cc
+  KnownAxes known_axes = KnownAxes::kNorthEast;  // --known-axes
 };
 
 // One input as if it were a file: its name as messages show it ("-" for standard input) and its

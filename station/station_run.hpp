@@ -25,6 +25,7 @@ class StationRun final : public RecordHandler {
   void StartInput(std::string_view name) { file_ = name; }
   void OnRecord(const Record& record) override;
   void OnRefused(const RefusedLine& refused) override;
+  void OnKnownListRead(const KnownListRead& list) override { observer_.OnKnownListRead(list); }
   // An input that cannot be opened or read.
   void InputFailed(std::string_view name, IoResult result);
   // The end of the last input: the last station ends.

@@ -72,6 +72,11 @@ void TextOutput::OnInputFailed(std::string_view name, IoResult result) {
   WriteMessage(Message(name, result.Message(buffer)));
 }
 
+void TextOutput::OnKnownListRead(const KnownListRead& list) {
+  WriteKnownListReport(report_, list);
+  report_.EndLine("");
+}
+
 void TextOutput::Finish() {
   points_.Flush();
   report_.Flush();

@@ -42,6 +42,7 @@ class TextOutput final : public StationObserver {
   void OnStationRefused(const StationRefused& station) override;
   void OnLineRefused(const LineRefused& line) override;
   void OnInputFailed(std::string_view name, IoResult result) override;
+  void OnKnownListRead(const KnownListRead& list) override;
   // Raises WriteFailed for a failed write to the points or the report; messages are not checked.
   void OnRecordTaken() override { Check(); }
 

@@ -45,6 +45,18 @@ void WriteColumnText(TextSink& out, std::string_view text, std::size_t width) {
 // A whole turn in steps of the report's four decimals: 400.0000 grads.
 constexpr std::uint64_t kTurnSteps = 4000000;
 
+// The most of a column's name that the report of its list shows, in bytes, and how many of its
+// ignored columns it names.
+constexpr std::size_t kMaxColumnNameBytes = 16;
+constexpr std::size_t kMaxIgnoredNamed = 3;
+constexpr std::size_t kReportColumns = 80;
+
+void AppendColumnName(std::string& text, std::string_view name) {
+  text += '\'';
+  text.append(name.substr(0, kMaxColumnNameBytes));
+  text += '\'';
+}
+
 void WriteCount(TextSink& out, std::size_t count) {
   WriteFixed(out, static_cast<double>(count), 0, 0);
   out.Write(count == 1 ? " reference" : " references");
@@ -154,6 +166,28 @@ void WriteSpreadBlock(TextSink& out, std::string_view station, std::span<const R
     WriteFixed(out, sight.distance_spread, 16, 1);
     out.Write(" mm\n");
   }
+}
+
+void WriteKnownListReport(TextSink& out, const KnownListRead& list) {
+  std::string line = "list " + std::string(list.file) + ": " + FixedText(static_cast<double>(list.points), 0) +
+                     (list.points == 1 ? " point" : " points");
+  if (list.layout == ListLayout::kGsi) line += " from GSI blocks";
+  if (list.layout == ListLayout::kByPosition) line += "; no header, by position:";
+  for (std::size_t i = 0; i < list.columns.size(); ++i) {
+    line += i == 0 ? (list.layout == ListLayout::kByHeader ? "; " : " ") : ", ";
+    line += AxisName(list.columns[i].axis);
+    if (list.layout == ListLayout::kByHeader) AppendColumnName(line += ' ', list.columns[i].name);
+  }
+  std::string ignored;
+  for (std::size_t i = 0; i < list.ignored.size() && i < kMaxIgnoredNamed; ++i) {
+    AppendColumnName(ignored += i == 0 ? "ignored " : ", ", list.ignored[i]);
+  }
+  if (list.ignored.size() > kMaxIgnoredNamed) {
+    ignored += " and " + FixedText(static_cast<double>(list.ignored.size() - kMaxIgnoredNamed), 0) + " more";
+  }
+  if (!ignored.empty()) line += line.size() + 2 + ignored.size() <= kReportColumns ? "; " + ignored : "\n  " + ignored;
+  out.Write(line);
+  out.Write("\n");
 }
 
 }  // namespace polar::station

@@ -98,9 +98,12 @@ TEST(StationProgram, ReadsAGsiFileByItsContentOrAsToldWithItsKnownLists) {
       "*110003+000000000000000B 21.102+0000000010000000\r"
       "*110004+0000000000000101 21.102+0000000005000000 32..00+0000000000100000\r";
   const TempFile field("field", gsi);
-  ExpectRun(RunStation({"--known", list.Name(), "--known=" + csv.Name(), field.Name()}, ""), kPoint, kReport, 0);
-  ExpectRun(RunStation({"--known", list.Name(), "--known", csv.Name(), "--input=gsi"}, "\r\n" + gsi), kPoint, kReport,
+  const std::string lists = "list " + list.Name() + ": 2 points; no header, by position: id, X, Y\nlist " + csv.Name() +
+                            ": 1 point; id 'id', X 'X', Y 'Y'\n";
+  ExpectRun(RunStation({"--known", list.Name(), "--known=" + csv.Name(), field.Name()}, ""), kPoint, lists + kReport,
             0);
+  ExpectRun(RunStation({"--known", list.Name(), "--known", csv.Name(), "--input=gsi"}, "\r\n" + gsi), kPoint,
+            lists + kReport, 0);
   // Read as a station file, the same bytes are records of no known kind.
   ExpectRun(RunStation({"--input", "station", field.Name()}, ""), "",
             "polar-station: " + field.Name() + ":1: unknown record '*410001+0000000000000002'\n", 1);
