@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "numtext/double_to_text.hpp"
 
@@ -169,24 +170,40 @@ void WriteSpreadBlock(TextSink& out, std::string_view station, std::span<const R
 }
 
 void WriteKnownListReport(TextSink& out, const KnownListRead& list) {
-  std::string line = "list " + std::string(list.file) + ": " + FixedText(static_cast<double>(list.points), 0) +
-                     (list.points == 1 ? " point" : " points");
-  if (list.layout == ListLayout::kGsi) line += " from GSI blocks";
-  if (list.layout == ListLayout::kByPosition) line += "; no header, by position:";
+  // Its parts, each with its punctuation: a line breaks between two where it would pass the report's
+  // columns.
+  std::vector<std::string> parts(1, "list " + std::string(list.file) + ": " +
+                                        FixedText(static_cast<double>(list.points), 0) +
+                                        (list.points == 1 ? " point" : " points"));
+  if (list.layout == ListLayout::kGsi) parts.back() += " from GSI blocks";
+  if (list.layout == ListLayout::kByPosition) parts.back() += "; no header, by position:";
+  if (list.layout == ListLayout::kByHeader) parts.back() += ";";
   for (std::size_t i = 0; i < list.columns.size(); ++i) {
-    line += i == 0 ? (list.layout == ListLayout::kByHeader ? "; " : " ") : ", ";
-    line += AxisName(list.columns[i].axis);
-    if (list.layout == ListLayout::kByHeader) AppendColumnName(line += ' ', list.columns[i].name);
+    std::string& part = parts.emplace_back(AxisName(list.columns[i].axis));
+    if (list.layout == ListLayout::kByHeader) AppendColumnName(part += ' ', list.columns[i].name);
+    if (i + 1 < list.columns.size()) part += ',';
   }
-  std::string ignored;
+  if (!list.ignored.empty()) parts.back() += ";";
   for (std::size_t i = 0; i < list.ignored.size() && i < kMaxIgnoredNamed; ++i) {
-    AppendColumnName(ignored += i == 0 ? "ignored " : ", ", list.ignored[i]);
+    std::string& part = parts.emplace_back(i == 0 ? "ignored " : "");
+    AppendColumnName(part, list.ignored[i]);
+    if (i + 1 < list.ignored.size() && i + 1 < kMaxIgnoredNamed) part += ',';
   }
   if (list.ignored.size() > kMaxIgnoredNamed) {
-    ignored += " and " + FixedText(static_cast<double>(list.ignored.size() - kMaxIgnoredNamed), 0) + " more";
+    parts.push_back("and " + FixedText(static_cast<double>(list.ignored.size() - kMaxIgnoredNamed), 0) + " more");
   }
-  if (!ignored.empty()) line += line.size() + 2 + ignored.size() <= kReportColumns ? "; " + ignored : "\n  " + ignored;
-  out.Write(line);
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0 && column + 1 + parts[i].size() > kReportColumns) {
+      out.Write("\n  ");
+      column = 2;
+    } else if (i > 0) {
+      out.Write(" ");
+      ++column;
+    }
+    out.Write(parts[i]);
+    column += parts[i].size();
+  }
   out.Write("\n");
 }
 

@@ -38,8 +38,9 @@ void WriteReportBlock(TextSink& out, std::string_view station, Orientation how, 
 // (cc) and measured distances (mm), in the order of their records; each line ends with LF.
 void WriteSpreadBlock(TextSink& out, std::string_view station, std::span<const RepeatedSight> repeated);
 
-// A known list's report: its points and which column went to which axis, the columns ignored on a
-// line of their own where the one line would pass 80 columns; each line ends with LF.
+// A known list's report: its points and which column went to which axis, then the columns ignored
+// (each name cut to 16 bytes, the first three named); where it would pass 80 columns it goes on,
+// indented by two, on a line of its own. Each line ends with LF.
 //   list k.csv: 3 points; id 'Name', X 'North', Y 'East', H 'Elev'; ignored 'Date'
 //   list k.txt: 2 points; no header, by position: id, X, Y, H, code
 //   list k.gsi: 3 points from GSI blocks
