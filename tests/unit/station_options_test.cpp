@@ -27,6 +27,7 @@ std::string Describe(const CommandLine& line) {
   if (line.options.input == InputFormat::kStation) text += " station";
   if (line.options.oriented) text += " oriented";
   if (line.options.spread_limited) text.append(" spread ").append(std::to_string(line.options.max_spread_cc));
+  if (line.options.known_axes == KnownAxes::kEastNorth) text += " axes en";
   for (const std::string_view known : line.known) text.append(" known ").append(known);
   text += " files";
   for (const std::string_view file : line.files) text.append(" ").append(file);
@@ -52,6 +53,8 @@ TEST(StationOptions, EachArgumentSetsItsOptionOrNamesAFile) {
       {{"--input", "gsi", "--input=station", "f"}, "text station files f"},
       {{"--input=gsi", "--oriented", "--max-spread", "30"}, "text gsi oriented spread 30.000000 files"},
       {{"--known", "k.txt", "--known=-", "f.gsi"}, "text known k.txt known - files f.gsi"},
+      {{"--known-axes", "en", "--known=k.csv"}, "text axes en known k.csv files"},
+      {{"--known-axes=en", "--known-axes=ne"}, "text files"},
       // The value of an option is the next argument, whatever it looks like.
       {{"--report", "--weighted"}, "text report --weighted files"},
       // After -- every argument is a file; - is standard input there too.
@@ -81,12 +84,15 @@ TEST(StationOptions, TheFirstUnknownOptionOrBadValueRefusesTheLine) {
       {{"--max-residual=5 "}, "polar-station: bad value '5 ' for --max-residual"},
       {{"--input=leica"}, "polar-station: bad value 'leica' for --input"},
       {{"--known="}, "polar-station: bad value '' for --known"},
+      {{"--known-axes=EN"}, "polar-station: bad value 'EN' for --known-axes"},
+      {{"--known-axes", "xy"}, "polar-station: bad value 'xy' for --known-axes"},
       {{"--max-spread=-3"}, "polar-station: bad value '-3' for --max-spread"},
       {{"--oriented=yes"}, "polar-station: unknown option '--oriented=yes'"},
       {{"--format"}, "polar-station: option '--format' needs a value"},
       {{"x", "--report"}, "polar-station: option '--report' needs a value"},
       {{"--max-residual"}, "polar-station: option '--max-residual' needs a value"},
       {{"--known"}, "polar-station: option '--known' needs a value"},
+      {{"--known-axes"}, "polar-station: option '--known-axes' needs a value"},
   };
   for (const Case& c : cases) EXPECT_EQ(Describe(ParseCommandLine(c.args)), c.parsed) << c.parsed;
 }
