@@ -192,16 +192,19 @@ void KnownListReader::TakeLine(std::string_view line, std::size_t number, bool w
 
 void KnownListReader::TakeFirstLine(std::string_view line, std::size_t number) {
   const auto holds = [&](char c) { return line.find(c) != std::string_view::npos; };
-  delimiter_ = holds('\t')  ? Delimiter::kTab
-               : holds(';') ? Delimiter::kSemicolon
-               : holds(',') ? Delimiter::kComma
-                            : Delimiter::kBlanks;
-  // A line that cannot be split is no header: it is refused as a point's would be.
+  // A point of blanks with a comment after it, as lists were written before they had delimiters:
+  // what its comment holds tells nothing.
+  delimiter_ = Delimiter::kBlanks;
   std::string reason;
-  if (!Split(line, kNoColumn, reason)) return Refuse(number, reason);
-  if (fields_.size() >= 3 && ParseNumber(NumberText(1)).valid && ParseNumber(NumberText(2)).valid) {
-    return TakePoint(line, number);
+  if (!holds('#') || !Split(line, kNoColumn, reason) || !SplitIsPoint()) {
+    delimiter_ = holds('\t')  ? Delimiter::kTab
+                 : holds(';') ? Delimiter::kSemicolon
+                 : holds(',') ? Delimiter::kComma
+                              : Delimiter::kBlanks;
   }
+  // A line that cannot be split is no header: it is refused as a point's would be.
+  if (!Split(line, kNoColumn, reason)) return Refuse(number, reason);
+  if (SplitIsPoint()) return TakePoint(line, number);
   reason = TakeHeader();
   if (reason.empty()) return;
   // A list of blanks had no header before there were names: a first line that names no
@@ -344,6 +347,10 @@ std::string KnownListReader::ColumnName(std::size_t column) const {
     }
   }
   return "column " + std::to_string(column + 1);
+}
+
+bool KnownListReader::SplitIsPoint() const {
+  return fields_.size() >= 3 && ParseNumber(NumberText(1)).valid && ParseNumber(NumberText(2)).valid;
 }
 
 std::string KnownListReader::NumberText(std::size_t column) const {

@@ -67,10 +67,11 @@ struct KnownListRead {
   std::span<const std::string> ignored;  // by header: the names of the columns not taken, in order
 };
 
-// Reads one list of `file` fed in pieces of any size. Its first line that is not blank tells the
-// delimiter (a tab, else a semicolon, else a comma, else blanks) and whether it is a header (it is
-// not where its second and third fields are numbers). Blank lines are no point; a refused line goes
-// to the handler's OnRefused, and the list's report to its OnKnownListRead at the end.
+// Reads one list of `file` fed in pieces of any size. Its first line that is not blank (nor a
+// comment) tells the delimiter (a tab, else a semicolon, else a comma, else blanks) and whether it
+// is a header (it is not where its second and third fields are numbers). Blank lines are no point;
+// a refused line goes to the handler's OnRefused, and the list's report to its OnKnownListRead at
+// the end.
 class KnownListReader {
  public:
   KnownListReader(RecordHandler& handler, KnownPoints& known, std::string_view file, KnownAxes axes);
@@ -91,6 +92,8 @@ class KnownListReader {
   bool Split(std::string_view line, std::size_t width, std::string& reason);
   bool SplitDelimited(std::string_view line, std::size_t width, std::string& reason);
   bool SplitBlanks(std::string_view line, std::size_t width, std::string& reason);
+  // Whether the line split is a point's: its second and third fields numbers.
+  [[nodiscard]] bool SplitIsPoint() const;
   // A column's name in messages: the header's, or its axis by position.
   [[nodiscard]] std::string ColumnName(std::size_t column) const;
   // A number of the station format; in a semicolon or tab list its decimal comma a point.

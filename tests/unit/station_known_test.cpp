@@ -52,7 +52,7 @@ TEST(KnownLists, EveryDialectGivesItsPointsByItsNamesOrPositions) {
        "list k.csv: 3 points; id 'id', X 'X', Y 'Y'\n",
        "",
        true},
-      {{"# control\nS1 3048 1524 # pillar\nA 3352.8 1524\n\nB 3048 1828.8\n"},
+      {{"# control, day 1\nS1\t3048 1524 # pillar; new\nA 3352.8 1524\n\nB 3048 1828.8\n"},
        ne,
        "list k.csv: 3 points; no header, by position: id, X, Y\n",
        "",
