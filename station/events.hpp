@@ -1,7 +1,8 @@
-// What a station run tells its observers, in input order: each station as it starts, its
-// orientation, its points, its spreads and its end; every refused line, station or input. The run
-// writes no text and knows no stream: the text output (station/text_output.hpp) is one observer,
-// the page's results another. Views and spans are valid during the call only.
+// What a station run tells its observers, in input order: each list of known coordinates read;
+// each station as it starts, its orientation, its points, its spreads and its end; every refused
+// line, station or input. The run writes no text and knows no stream: the text output
+// (station/text_output.hpp) is one observer, the page's results another. Views and spans are valid
+// during the call only.
 #pragma once
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <string_view>
 
 #include "rtl/errors.hpp"
+#include "station/known_lists.hpp"
 #include "survey/station.hpp"
 
 namespace polar::station {
@@ -125,6 +127,9 @@ class StationObserver {
   virtual void OnInputFailed(std::string_view name, IoResult result) = 0;
   // An input named that is a directory. (The page's inputs are text, never one.)
   virtual void OnInputIsDirectory(std::string_view /*name*/) {}
+  // A list of known coordinates read to its end, before any input of observations; a list refused
+  // by its header is not told.
+  virtual void OnKnownListRead(const KnownListRead& list) = 0;
   // The run has taken one record or one refused line, or reached its end: where an observer that
   // writes checks its devices.
   virtual void OnRecordTaken() {}

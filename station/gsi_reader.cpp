@@ -37,6 +37,8 @@ void GsiReader::Feed(std::string_view bytes) {
 void GsiReader::Finish() {
   lines_.Finish([this](std::string_view line, std::size_t number, bool whole) { TakeLine(line, number, whole); });
   EndSetup();
+  if (observations_) return;
+  handler_.OnKnownListRead({file_, known_taken_, ListLayout::kGsi, {}, {}});
 }
 
 void GsiReader::TakeLine(std::string_view line, std::size_t number, bool whole) {
@@ -139,14 +141,13 @@ void GsiReader::TakeStationBlock(GsiBlock& block, std::size_t line) {
   if (!observations_) {
     // In a list, a station's block gives a known point: its fault refuses the line, and only that.
     if (block.Fault()) return RefuseLine(line, *block.Fault());
-    known_[station] = {northing, easting};
-    return;
+    return AddKnown(station, northing, easting, line);
   }
   EndSetup();
   in_setup_ = true;
   station_block_seen_ = true;
   if (block.Fault()) return Refuse(line, *block.Fault(), RecordKind::kStation, station);
-  known_[station] = {northing, easting};
+  AddKnown(station, northing, easting, line);
   StartSetup(station, {northing, easting, nullptr}, line, block.Has(kOrientation));
 }
 
@@ -170,16 +171,17 @@ void GsiReader::TakeCodeStation(GsiBlock& block, std::size_t line) {
 // them, its place.
 void GsiReader::StartGivenStation(std::size_t line) {
   const GivenStation& given = options_.station;
+  // Its id as the blocks' ids are read, so that 0005001 names the station 5001 of a list.
+  const std::string id(GsiId(given.id));
   in_setup_ = true;
   Coordinates at;
   if (given.has_coordinates) {
     at = {given.X, given.Y, nullptr};
-    known_[given.id] = {given.X, given.Y};
-  } else if (!Find(given.id, at)) {
-    return Refuse(line, "station " + given.id + " neither known nor computed (--station)", RecordKind::kStation,
-                  given.id);
+    AddKnown(id, given.X, given.Y, line);
+  } else if (!Find(id, at)) {
+    return Refuse(line, "station " + id + " neither known nor computed (--station)", RecordKind::kStation, id);
   }
-  StartSetup(given.id, at, line, false);
+  StartSetup(id, at, line, false);
 }
 
 bool GsiReader::Find(const std::string& id, Coordinates& at) const {
@@ -201,7 +203,18 @@ void GsiReader::TakeCoordinates(GsiBlock& block, std::size_t line) {
   double northing = 0;
   if (block.Length(kTargetEasting, easting)) block.Length(kTargetNorthing, northing);
   if (block.Fault()) return Refuse(line, *block.Fault(), RecordKind::kPoint, id);
-  known_[id] = {northing, easting};
+  AddKnown(id, northing, easting, line);
+}
+
+void GsiReader::AddKnown(const std::string& id, double northing, double easting, std::size_t line) {
+  KnownPoint point;
+  point.X = northing;
+  point.Y = easting;
+  point.file = file_;
+  point.line = line;
+  const std::string again = AddKnownPoint(known_, id, point);
+  if (!again.empty()) RefuseLine(line, again);
+  ++known_taken_;
 }
 
 void GsiReader::StartSetup(const std::string& id, const Coordinates& at, std::size_t line, bool instrument_oriented) {

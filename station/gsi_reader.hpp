@@ -33,15 +33,18 @@ bool LooksLikeGsi(std::string_view line);
 // the distance within which two sights of an id are one point; `computed` the run's points so far.
 class GsiReader {
  public:
-  GsiReader(RecordHandler& handler, KnownPoints& known, bool observations, const Options* options = nullptr,
-            const ComputedPoints* computed = nullptr)
+  // `file`: the input's name, where its known points were given.
+  GsiReader(RecordHandler& handler, KnownPoints& known, bool observations, std::string_view file,
+            const Options* options = nullptr, const ComputedPoints* computed = nullptr)
       : handler_(handler),
         known_(known),
         observations_(observations),
         options_(options != nullptr ? *options : Defaults()),
-        computed_(computed) {}
+        computed_(computed),
+        file_(file) {}
 
   void Feed(std::string_view bytes);
+  // The end of the input: its last setup ends; a list's report goes to the handler.
   void Finish();
 
  private:
@@ -94,6 +97,7 @@ class GsiReader {
   void StartGivenStation(std::size_t line);
   void StartSetup(const std::string& id, const Coordinates& at, std::size_t line, bool instrument_oriented);
   [[nodiscard]] bool Find(const std::string& id, Coordinates& at) const;
+  void AddKnown(const std::string& id, double northing, double easting, std::size_t line);
   void TakeObservation(const std::string& id, double direction, bool measured, double distance, std::size_t line);
   // The distance at which a target's sights without one are compared; how far apart two sights'
   // points lie at it.
@@ -123,6 +127,8 @@ class GsiReader {
 
   const Options& options_;
   const ComputedPoints* computed_;
+  std::string_view file_;
+  std::size_t known_taken_ = 0;  // the known points its blocks gave
   LineSplitter lines_{LineEnds::kAny};
   bool in_setup_ = false;
   bool station_block_seen_ = false;  // in this input: --station names no station after one

@@ -31,13 +31,13 @@ bool InputReader::SkipByteOrderMark() {
 }
 
 void InputReader::Choose(std::string_view first_line) {
-  const bool gsi = known_list_
-                       ? LooksLikeGsi(first_line)
-                       : input_ == InputFormat::kGsi || (input_ == InputFormat::kByContent && LooksLikeGsi(first_line));
+  const bool gsi = known_list_ ? LooksLikeGsi(first_line)
+                               : options_.input == InputFormat::kGsi ||
+                                     (options_.input == InputFormat::kByContent && LooksLikeGsi(first_line));
   if (gsi) {
-    reader_.emplace<GsiReader>(handler_, known_, !known_list_, options_, computed_);
+    reader_.emplace<GsiReader>(handler_, known_, !known_list_, file_, &options_, computed_);
   } else if (known_list_) {
-    reader_.emplace<KnownListReader>(handler_, known_, first_line.find(',') != std::string_view::npos);
+    reader_.emplace<KnownListReader>(handler_, known_, file_, options_.known_axes);
   } else {
     reader_.emplace<RecordReader>(handler_);
   }

@@ -26,16 +26,17 @@ inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // most a line's length after the blanks before it), then handed to the reader chosen.
 class InputReader {
  public:
-  // `known_list`: a --known file, a list of id X Y, a CSV or GSI coordinate blocks; otherwise an
-  // input of observations, read as `input` says.
-  // `options` and `computed`, where given, for a GSI field file: see GsiReader.
-  InputReader(RecordHandler& handler, KnownPoints& known, InputFormat input, bool known_list,
-              const Options* options = nullptr, const ComputedPoints* computed = nullptr)
+  // `known_list`: a --known file, a list of coordinates or GSI coordinate blocks, its columns
+  // taken as `options` says; otherwise an input of observations, read as `options` says, a GSI
+  // field file's stations chained on the points of `computed`. `file`: the input's name, where its
+  // known points were given.
+  InputReader(RecordHandler& handler, KnownPoints& known, const Options& options, std::string_view file,
+              bool known_list, const ComputedPoints* computed = nullptr)
       : handler_(handler),
         known_(known),
-        input_(input),
-        known_list_(known_list),
         options_(options),
+        file_(file),
+        known_list_(known_list),
         computed_(computed) {}
 
   void Feed(std::string_view bytes);
@@ -47,9 +48,9 @@ class InputReader {
 
   RecordHandler& handler_;
   KnownPoints& known_;
-  InputFormat input_;
+  const Options& options_;
+  std::string_view file_;
   bool known_list_;
-  const Options* options_;
   const ComputedPoints* computed_;
   std::string head_;
   bool mark_checked_ = false;

@@ -29,7 +29,7 @@ void ReadInputs(StationRun& run, KnownPoints& known, const ComputedPoints& compu
       }
       continue;
     }
-    InputReader reader(run, known, options.input, known_lists, &options, &computed);
+    InputReader reader(run, known, options, name, known_lists, &computed);
     for (;;) {
       const long count = source->Read(block, kReadBlock);
       if (count <= 0) {

@@ -35,6 +35,28 @@ std::string BadValue(std::string_view value, std::string_view option) {
   return Message("bad value '" + std::string(value) + "' for " + std::string(option));
 }
 
+// The values of the options that name one of a few choices.
+template <class Value>
+struct Choice {
+  std::string_view name;
+  Value value;
+};
+constexpr Choice<Format> kFormats[] = {{"text", Format::kText}, {"csv", Format::kCsv}};
+constexpr Choice<InputFormat> kInputs[] = {{"gsi", InputFormat::kGsi}, {"station", InputFormat::kStation}};
+constexpr Choice<KnownAxes> kAxes[] = {{"ne", KnownAxes::kNorthEast}, {"en", KnownAxes::kEastNorth}};
+
+// The choice `text` names, exactly: true, or false where it names none.
+template <class Value, std::size_t N>
+bool ReadChoice(std::string_view text, const Choice<Value> (&choices)[N], Value& value) {
+  for (const Choice<Value>& choice : choices) {
+    if (choice.name == text) {
+      value = choice.value;
+      return true;
+    }
+  }
+  return false;
+}
+
 // A coordinate or a height: a number of the input's token syntax, finite.
 bool ReadCoordinate(std::string_view text, double& value) {
   const NumberResult result = ParseNumber(text);
@@ -86,7 +108,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     // The options with a value: --name VALUE or --name=VALUE.
     const std::string_view name = arg.substr(0, arg.find('='));
     if (name != "--format" && name != "--report" && name != "--max-residual" && name != "--input" &&
-        name != "--known" && name != "--max-spread" && name != "--station" && name != "--same-point") {
+        name != "--known" && name != "--known-axes" && name != "--max-spread" && name != "--station" &&
+        name != "--same-point") {
       return Refused(Message("unknown option '" + std::string(arg) + "'"));
     }
     std::string_view value;
@@ -98,28 +121,18 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       return Refused(Message("option '" + std::string(name) + "' needs a value"));
     }
     if (name == "--format") {
-      if (value == "text") {
-        line.options.format = Format::kText;
-      } else if (value == "csv") {
-        line.options.format = Format::kCsv;
-      } else {
-        return Refused(BadValue(value, name));
-      }
+      if (!ReadChoice(value, kFormats, line.options.format)) return Refused(BadValue(value, name));
     } else if (name == "--report") {
       if (value.empty()) return Refused(BadValue(value, name));
       line.has_report = true;
       line.report = value;
     } else if (name == "--input") {
-      if (value == "gsi") {
-        line.options.input = InputFormat::kGsi;
-      } else if (value == "station") {
-        line.options.input = InputFormat::kStation;
-      } else {
-        return Refused(BadValue(value, name));
-      }
+      if (!ReadChoice(value, kInputs, line.options.input)) return Refused(BadValue(value, name));
     } else if (name == "--known") {
       if (value.empty()) return Refused(BadValue(value, name));
       line.known.push_back(value);
+    } else if (name == "--known-axes") {
+      if (!ReadChoice(value, kAxes, line.options.known_axes)) return Refused(BadValue(value, name));
     } else if (name == "--station") {
       // --station ID, or --station ID X Y [H]: the arguments after the id are its coordinates when
       // the first of them reads as a number.

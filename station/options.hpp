@@ -29,9 +29,9 @@ struct CommandLine {
 };
 
 // Reads the arguments after the program's name, left to right: --help or --version decides at
-// once, as does the first unknown option or bad value; a later --format, --input or --report
-// replaces an earlier one, and every --known adds its file. Needs the run's floating-point
-// environment, for the values of --max-residual and --max-spread.
+// once, as does the first unknown option or bad value; a later --format, --input, --report or
+// --known-axes replaces an earlier one, and every --known adds its file. Needs the run's
+// floating-point environment, for the values of --max-residual and --max-spread.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 
 // The text of --help (station/usage.txt, the one source of it, checked against the manual), and of

@@ -61,6 +61,10 @@ class BothObservers final : public StationObserver {
     first_.OnInputIsDirectory(name);
     second_.OnInputIsDirectory(name);
   }
+  void OnKnownListRead(const KnownListRead& list) override {
+    first_.OnKnownListRead(list);
+    second_.OnKnownListRead(list);
+  }
   void OnRecordTaken() override {
     first_.OnRecordTaken();
     second_.OnRecordTaken();

@@ -56,6 +56,8 @@ struct RefusedLine {
   std::string_view id;  // once the id was read whole; valid during the call
 };
 
+struct KnownListRead;  // station/known_lists.hpp
+
 // What the reader hands out, line by line, in input order.
 class RecordHandler {
  public:
@@ -63,6 +65,15 @@ class RecordHandler {
   virtual void OnRecord(const Record& record) = 0;
   // A refused line: why, as the message names it ("X: beyond the range of a double").
   virtual void OnRefused(const RefusedLine& refused) = 0;
+  // A refused line that is no record's: a list's, or a GSI block's that gives no record.
+  void OnRefusedLine(std::size_t line, std::string_view reason) {
+    RefusedLine refused;
+    refused.line = line;
+    refused.reason = reason;
+    OnRefused(refused);
+  }
+  // A list of known coordinates read to its end; the readers of observations never tell it.
+  virtual void OnKnownListRead(const KnownListRead& /*list*/) {}
 };
 
 // Reads one input fed in pieces of any size. A line ends at LF (a CR before it, like any other

@@ -39,6 +39,13 @@ struct GivenStation {
 // a second point with the same number (a numbering begun again) is metres away.
 inline constexpr double kDefaultSamePointMetres = 0.1;
 
+// How a known list's columns X and Y are taken, and the second and third columns of a list without
+// a header: X the northing (this program's sense), or X the easting (as GIS tools have it).
+enum class KnownAxes : std::uint8_t {
+  kNorthEast,
+  kEastNorth,
+};
+
 struct Options {
   Format format = Format::kText;
   bool weighted = false;       // --weighted: the mean orientation weighted by the distances
@@ -46,11 +53,12 @@ struct Options {
   double max_residual_cc = 0;  // its value, in cc
   // --input
   InputFormat input = InputFormat::kByContent;
-  bool oriented = false;        // --oriented: the directions are azimuths
-  bool spread_limited = false;  // --max-spread given
-  double max_spread_cc = 0;     // its value, in cc
-  bool has_station = false;     // --station given
-  GivenStation station{};
+  bool oriented = false;                          // --oriented: the directions are azimuths
+  bool spread_limited = false;                    // --max-spread given
+  double max_spread_cc = 0;                       // its value, in cc
+  KnownAxes known_axes = KnownAxes::kNorthEast;   // --known-axes
+  bool has_station = false;                       // --station given
+  GivenStation station{};                         // its value
   double same_point_m = kDefaultSamePointMetres;  // --same-point
 };
 

@@ -34,6 +34,7 @@ class StationRun final : public RecordHandler {
   void EndInput();
   void OnRecord(const Record& record) override;
   void OnRefused(const RefusedLine& refused) override;
+  void OnKnownListRead(const KnownListRead& list) override { observer_.OnKnownListRead(list); }
   // An input that cannot be opened or read, or is a directory.
   void InputFailed(std::string_view name, IoResult result);
   void InputIsDirectory(std::string_view name);

@@ -80,6 +80,11 @@ void TextOutput::OnInputIsDirectory(std::string_view name) {
   WriteMessage(Message(name, kIsADirectory));
 }
 
+void TextOutput::OnKnownListRead(const KnownListRead& list) {
+  WriteKnownListReport(report_, list);
+  report_.EndLine("");
+}
+
 void TextOutput::Finish() {
   points_.Flush();
   report_.Flush();

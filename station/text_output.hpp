@@ -46,6 +46,7 @@ class TextOutput final : public StationObserver {
   void OnNoStation(std::string_view input) override;
   void OnInputFailed(std::string_view name, IoResult result) override;
   void OnInputIsDirectory(std::string_view name) override;
+  void OnKnownListRead(const KnownListRead& list) override;
   // Raises WriteFailed for a failed write to the points or the report; messages are not checked.
   void OnRecordTaken() override { Check(); }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "numtext/double_to_text.hpp"
 
@@ -56,6 +57,18 @@ void WriteComputedFrom(TextSink& out, std::string_view what, std::string_view id
   out.Write(", station ");
   out.Write(station);
   out.Write("\n");
+}
+
+// The most of a column's name that the report of its list shows, in bytes, and how many of its
+// ignored columns it names.
+constexpr std::size_t kMaxColumnNameBytes = 16;
+constexpr std::size_t kMaxIgnoredNamed = 3;
+constexpr std::size_t kReportColumns = 80;
+
+void AppendColumnName(std::string& text, std::string_view name) {
+  text += '\'';
+  text.append(name.substr(0, kMaxColumnNameBytes));
+  text += '\'';
 }
 
 void WriteCount(TextSink& out, std::size_t count) {
@@ -172,6 +185,44 @@ void WriteSpreadBlock(TextSink& out, std::string_view station, std::span<const R
     WriteFixed(out, sight.distance_spread, 16, 1);
     out.Write(" mm\n");
   }
+}
+
+void WriteKnownListReport(TextSink& out, const KnownListRead& list) {
+  // Its parts, each with its punctuation: a line breaks between two where it would pass the report's
+  // columns.
+  std::vector<std::string> parts(1, "list " + std::string(list.file) + ": " +
+                                        FixedText(static_cast<double>(list.points), 0) +
+                                        (list.points == 1 ? " point" : " points"));
+  if (list.layout == ListLayout::kGsi) parts.back() += " from GSI blocks";
+  if (list.layout == ListLayout::kByPosition) parts.back() += "; no header, by position:";
+  if (list.layout == ListLayout::kByHeader) parts.back() += ";";
+  for (std::size_t i = 0; i < list.columns.size(); ++i) {
+    std::string& part = parts.emplace_back(AxisName(list.columns[i].axis));
+    if (list.layout == ListLayout::kByHeader) AppendColumnName(part += ' ', list.columns[i].name);
+    if (i + 1 < list.columns.size()) part += ',';
+  }
+  if (!list.ignored.empty()) parts.back() += ";";
+  for (std::size_t i = 0; i < list.ignored.size() && i < kMaxIgnoredNamed; ++i) {
+    std::string& part = parts.emplace_back(i == 0 ? "ignored " : "");
+    AppendColumnName(part, list.ignored[i]);
+    if (i + 1 < list.ignored.size() && i + 1 < kMaxIgnoredNamed) part += ',';
+  }
+  if (list.ignored.size() > kMaxIgnoredNamed) {
+    parts.push_back("and " + FixedText(static_cast<double>(list.ignored.size() - kMaxIgnoredNamed), 0) + " more");
+  }
+  std::size_t column = 0;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0 && column + 1 + parts[i].size() > kReportColumns) {
+      out.Write("\n  ");
+      column = 2;
+    } else if (i > 0) {
+      out.Write(" ");
+      ++column;
+    }
+    out.Write(parts[i]);
+    column += parts[i].size();
+  }
+  out.Write("\n");
 }
 
 }  // namespace polar::station

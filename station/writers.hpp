@@ -7,6 +7,7 @@
 
 #include "numtext/text_sink.hpp"
 #include "station/events.hpp"
+#include "station/known_lists.hpp"
 
 namespace polar::station {
 
@@ -36,5 +37,13 @@ void WriteReportBlock(TextSink& out, const StationOriented& station);
 // The ids of a station sighted more than once, with how often and the spreads of their directions
 // (cc) and measured distances (mm), in the order of their records; each line ends with LF.
 void WriteSpreadBlock(TextSink& out, std::string_view station, std::span<const RepeatedSight> repeated);
+
+// A known list's report: its points and which column went to which axis, then the columns ignored
+// (each name cut to 16 bytes, the first three named); where it would pass 80 columns it goes on,
+// indented by two, on a line of its own. Each line ends with LF.
+//   list k.csv: 3 points; id 'Name', X 'North', Y 'East', H 'Elev'; ignored 'Date'
+//   list k.txt: 2 points; no header, by position: id, X, Y, H, code
+//   list k.gsi: 3 points from GSI blocks
+void WriteKnownListReport(TextSink& out, const KnownListRead& list);
 
 }  // namespace polar::station

@@ -50,6 +50,15 @@ std::string_view CauseName(station::StationCause cause) {
   return "";
 }
 
+std::string_view ReadByName(station::ListLayout layout) {
+  switch (layout) {
+    case station::ListLayout::kByHeader: return "header";
+    case station::ListLayout::kByPosition: return "position";
+    case station::ListLayout::kGsi: return "gsi";
+  }
+  return "";
+}
+
 // The results of a station run, gathered from its events (see polar_run_station for the document).
 class Results final : public station::StationObserver {
  public:
@@ -132,6 +141,22 @@ class Results final : public station::StationObserver {
     failed_inputs_.push_back(Object({{"name", Quoted(name)}, {"message", Quoted(result.Message(buffer))}}));
   }
 
+  // A list's report line comes before the stations' blocks: it counts among the report's lines.
+  void OnKnownListRead(const station::KnownListRead& list) override {
+    station::WriteKnownListReport(report_, list);
+    std::vector<std::string> columns;
+    for (const station::ListColumn& column : list.columns) {
+      columns.push_back(Object({{"axis", Quoted(station::AxisName(column.axis))}, {"name", Quoted(column.name)}}));
+    }
+    std::vector<std::string> ignored;
+    for (const std::string& name : list.ignored) ignored.push_back(Quoted(name));
+    known_lists_.push_back(Object({{"file", Quoted(list.file)},
+                                   {"points", Count(list.points)},
+                                   {"read_by", Quoted(ReadByName(list.layout))},
+                                   {"columns", Array(columns)},
+                                   {"ignored", Array(ignored)}}));
+  }
+
   [[nodiscard]] std::string Json() const {
     std::vector<std::string> stations;
     for (const Station& station : stations_) {
@@ -144,7 +169,8 @@ class Results final : public station::StationObserver {
                                  {"references", Array(station.references)},
                                  {"spreads", Array(station.spreads)}}));
     }
-    return Object({{"stations", Array(stations)},
+    return Object({{"known_lists", Array(known_lists_)},
+                   {"stations", Array(stations)},
                    {"points", Array(points_)},
                    {"refused_stations", Array(refused_stations_)},
                    {"refused_lines", Array(refused_lines_)},
@@ -178,6 +204,7 @@ class Results final : public station::StationObserver {
                    {"report_line", std::move(report_line)}});
   }
 
+  std::vector<std::string> known_lists_;
   std::vector<Station> stations_;
   std::vector<std::string> points_;
   std::vector<std::string> refused_stations_;

@@ -134,14 +134,42 @@ TEST(StationProgram, ReadsAGsiFileByItsContentOrAsToldWithItsKnownLists) {
       "*110003+000000000000000B 21.102+0000000010000000\r"
       "*110004+0000000000000101 21.102+0000000005000000 32..00+0000000000100000\r";
   const TempFile field("field", gsi);
-  ExpectRun(RunStation({"--known", list.Name(), "--known=" + csv.Name(), field.Name()}, ""), kPoint, kReport, 0);
-  ExpectRun(RunStation({"--known", list.Name(), "--known", csv.Name(), "--input=gsi"}, "\r\n" + gsi), kPoint, kReport,
+  const std::string lists = "list " + list.Name() + ": 2 points; no header, by position: id, X, Y\nlist " + csv.Name() +
+                            ": 1 point; id 'id', X 'X', Y 'Y'\n";
+  ExpectRun(RunStation({"--known", list.Name(), "--known=" + csv.Name(), field.Name()}, ""), kPoint, lists + kReport,
             0);
+  ExpectRun(RunStation({"--known", list.Name(), "--known", csv.Name(), "--input=gsi"}, "\r\n" + gsi), kPoint,
+            lists + kReport, 0);
   // Read as a station file, the same bytes are records of no known kind.
   ExpectRun(RunStation({"--input", "station", field.Name()}, ""), "",
             "polar-station: " + field.Name() + ":1: unknown record '*410001+0000000000000002'\n" +
                 "polar-station: " + field.Name() + ": no station in it\n",
             1);
+}
+
+// A GIS export whose X is the easting, told so; the same list read in this program's sense puts
+// every point elsewhere, and a bad value refuses the command line.
+TEST(StationProgram, KnownAxesTellWhichOfXAndYIsTheNorthing) {
+  SkipWithoutTheProgram();
+  const TempFile gis("gis", "FID;X;Y;Z\r\nS1;1000;1000;12,5\r\nA;1100;1100;\r\nB;1100;900;\r\n");
+  const std::string gsi =
+      "410001+00000002 42....+000000S1\n110002+0000000A 21.102+00000000\n"
+      "110003+0000000B 21.102+10000000\n110004+00000101 21.102+05000000 32..00+00100000\n";
+  const std::string read = "list " + gis.Name() + ": 3 points; id 'FID', X 'Y', Y 'X', H 'Z'\n";
+  ExpectRun(RunStation({"--known-axes=en", "--known", gis.Name(), "-"}, gsi), kPoint, read + kReport, 0);
+  // Taken as northings, B lies west of S1, not south: its orientation is 200 grads off A's.
+  ExpectRun(RunStation({"--known-axes", "ne", "--known", gis.Name(), "-"}, gsi),
+            "101                 900.000       1000.000\n",
+            "list " + gis.Name() +
+                ": 3 points; id 'FID', X 'X', Y 'Y', H 'Z'\n"
+                "station S1: 2 references, plain mean\n"
+                "  ref                  distance      azimuth  orientation   residual   deviation\n"
+                "  A                     141.421      50.0000      50.0000 -1000000.0 cc -222144.1 mm\n"
+                "  B                     141.421     350.0000     250.0000 1000000.0 cc 222144.1 mm\n"
+                "  mean 150.0000, 2 references, largest residual -1000000.0 cc\n",
+            0);
+  ExpectRun(RunStation({"--known-axes=xy", "--known", gis.Name()}, gsi), "",
+            "polar-station: bad value 'xy' for --known-axes\nTry 'polar-station --help' for more information.\n", 2);
 }
 
 TEST(StationProgram, TheReportGoesToTheFileNamed) {

@@ -6,8 +6,13 @@
 //     block, every units digit, either face, sights repeated, stations by coordinates or by code
 //     block with a known list, or the first without its block and named by --station, with its
 //     coordinates or by id, every kind of line end) and as a station file of the same exact
-//     values, written in decimals by integer arithmetic. The two runs must write the same points,
-//     the same report (but for the spreads of ids sighted twice) and end with the same status.
+//     values, written in decimals by integer arithmetic. The known list comes in any dialect: split
+//     by blanks, commas, semicolons or tabs (decimal commas in the last two), with or without a
+//     header, its coordinates named N and E or X and Y in either order, ids quoted, heights and
+//     columns that are not read. The two runs must write the same points, the same report (but for
+//     the spreads of ids sighted twice, and the list's own line) and end with the same status.
+// Bit 4 of the first byte is --input gsi for raw bytes, and --known-axes en either way.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -23,6 +28,7 @@ namespace {
 
 using polar::station::Format;
 using polar::station::InputFormat;
+using polar::station::KnownAxes;
 using polar::station::MemoryRun;
 using polar::station::NamedInput;
 using polar::station::Options;
@@ -94,9 +100,68 @@ std::string Metres(long long milli_feet) {
   return Decimal(milli_feet * 3048, 7);
 }
 
+// A known list as the recipe draws it (see the top of this file); X and Y, and the order of the
+// columns without a header, as --known-axes takes them.
+class KnownList {
+ public:
+  KnownList(Recipe& r, bool east_first_axes) : r_(r), axes_en_(east_first_axes) {
+    static constexpr char kDelimiters[] = {' ', ',', ';', '\t'};
+    delimiter_ = kDelimiters[r.Below(std::size(kDelimiters))];
+    header_ = r.Below(3) != 0;
+    if (!header_) {
+      east_first_ = axes_en_;  // by position: id, X, Y
+      return;
+    }
+    east_first_ = r.Below(2) == 0;
+    static constexpr std::string_view kIds[] = {"id", "Name", "PT", "point_id", "Punkt"};
+    static constexpr std::string_view kNorths[] = {"N", "north", "Northing", "HOCHWERT"};
+    static constexpr std::string_view kEasts[] = {"E", "east", "Easting", "rechtswert"};
+    const bool xy = r.Below(2) == 0;
+    const std::string_view north = xy ? (axes_en_ ? "y" : "X") : kNorths[r.Below(std::size(kNorths))];
+    const std::string_view east = xy ? (axes_en_ ? "X" : "y") : kEasts[r.Below(std::size(kEasts))];
+    const std::string id(kIds[r.Below(std::size(kIds))]);
+    extra_ = r.Below(2) == 0;
+    text_ = Line({id, std::string(east_first_ ? east : north), std::string(east_first_ ? north : east),
+                  extra_ ? "Elev" : "", extra_ ? "Date" : ""});
+  }
+
+  void Point(const std::string& id, const std::string& north, const std::string& east) {
+    const bool quoted = delimiter_ != ' ' && r_.Below(4) == 0;
+    // An empty height only where a delimiter keeps its place.
+    const bool height_empty = delimiter_ != ' ' && r_.Below(2) == 0;
+    const std::string height = !extra_ || height_empty ? "" : Number(Metres(r_.Next() * kFeetStep));
+    text_ += Line({quoted ? "\"" + id + "\"" : id, Number(east_first_ ? east : north),
+                   Number(east_first_ ? north : east), height, extra_ ? "1.5.2020" : ""});
+  }
+
+  [[nodiscard]] const std::string& Text() const { return text_; }
+
+ private:
+  // Its fields, the empty ones at the end left out (a blank list cannot have them in the middle).
+  std::string Line(std::vector<std::string> fields) const {
+    while (fields.back().empty()) fields.pop_back();
+    std::string line;
+    for (const std::string& field : fields) line += (line.empty() ? "" : std::string(1, delimiter_)) + field;
+    return line + "\n";
+  }
+  // A number with its decimal comma where the list has one.
+  std::string Number(std::string text) const {
+    if (delimiter_ == ';' || delimiter_ == '\t') std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+  }
+
+  Recipe& r_;
+  bool axes_en_;
+  char delimiter_ = ' ';
+  bool header_ = false;
+  bool east_first_ = false;
+  bool extra_ = false;  // a height and a column not read
+  std::string text_;
+};
+
 class Survey {
  public:
-  explicit Survey(Recipe& r) : r_(r) {}
+  Survey(Recipe& r, bool east_first_axes) : r_(r), known_(r, east_first_axes) {}
 
   void Write() {
     while (!r_.Done() && setups_ < 6) Setup();
@@ -104,7 +169,7 @@ class Survey {
 
   [[nodiscard]] const std::string& Gsi() const { return gsi_; }
   [[nodiscard]] const std::string& Station() const { return station_; }
-  [[nodiscard]] const std::string& Known() const { return known_; }
+  [[nodiscard]] const std::string& Known() const { return known_.Text(); }
   [[nodiscard]] bool Repeated() const { return repeated_; }
   // The command line's --station for the first setup, where it has no station block; else empty.
   [[nodiscard]] const std::vector<std::string>& StationArguments() const { return station_arguments_; }
@@ -146,13 +211,13 @@ class Survey {
     if (setups_ == 1 && how == 3) {
       station_arguments_ = {"--station", station};
       if (r_.Below(2) == 0) {
-        known_ += station + " " + Metres(x) + " " + Metres(y) + "\n";
+        known_.Point(station, Metres(x), Metres(y));
       } else {
         station_arguments_.push_back(Metres(x));
         station_arguments_.push_back(Metres(y));
       }
     } else if (how == 0) {
-      known_ += station + " " + Metres(x) + " " + Metres(y) + "\n";
+      known_.Point(station, Metres(x), Metres(y));
       Block(Word("41....", 2, wide) + " " + IdWord(station, wide).replace(0, 2, "42"), wide);
     } else {
       Block(IdWord(station, wide) + " " + LengthWord("84..1", y, Length(), wide) + " " +
@@ -197,7 +262,7 @@ class Survey {
   Recipe& r_;
   std::string gsi_;
   std::string station_;
-  std::string known_;
+  KnownList known_;
   int setups_ = 0;
   int points_ = 0;
   bool repeated_ = false;
@@ -214,6 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.oriented = (head & 4U) != 0;
   options.spread_limited = (head & 8U) != 0;
   options.max_spread_cc = input.limit_cc;
+  options.known_axes = (head & 0x10U) != 0 ? KnownAxes::kEastNorth : KnownAxes::kNorthEast;
   if ((head & 0x80U) == 0) {
     // An odd limit byte names a station for the sights before any station block: by id when its
     // next bit is set, else with coordinates; the limit also sets how far apart sights are points.
@@ -230,7 +296,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   Recipe recipe(input.rest);
-  Survey survey(recipe);
+  Survey survey(recipe, options.known_axes == KnownAxes::kEastNorth);
   survey.Write();
   // The spread limit refuses what the station file cannot say: it applies to the GSI run only
   // where no id is sighted twice, where it has nothing to refuse.
@@ -252,8 +318,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const MemoryRun by_station = polar::station::RunInMemory(plain, station);
   Check(by_gsi.points == by_station.points, "the GSI file's points differ from the station file's");
   Check(by_gsi.status == by_station.status, "the GSI file's status differs from the station file's");
+  // The list's report line comes first, going on indented where it passes 80 columns.
+  Check(by_gsi.report.starts_with("list k.txt: "), "the list's report line missing");
+  std::string_view gsi_report = by_gsi.report;
+  while (gsi_report.starts_with("list ") || gsi_report.starts_with("  ")) {
+    gsi_report.remove_prefix(gsi_report.find('\n') + 1);
+  }
   if (!survey.Repeated()) {
-    Check(by_gsi.report == by_station.report, "the GSI file's report differs from the station file's");
+    Check(gsi_report == by_station.report, "the GSI file's report differs from the station file's");
     Check(polar::station::RunInMemory(options, gsi, known).points == by_station.points,
           "a spread limit refused an id sighted once");
   }

@@ -296,17 +296,24 @@ TEST(GsiRun, CodeBlockStationsTakeTheirCoordinatesFromTheKnownLists) {
       {"s.txt", "station S1 3048 1524\nref A 3352.8 1524 399.9998\nref B 3048 1828.8 100\npoint P1 50 30.48\n"}};
   const MemoryRun expected = RunInMemory({}, station);
   const std::string gsi = "410001+00000002 42....+000000S1 \n" + std::string(kTwoFaces.substr(0, 163));
-  const std::string_view lists[] = {
-      "# known points\n000000A 3352.8 1524\nB 3048 1828.8 # set out\n00S1 3048 1524\n",
-      "\r\nid,X,Y\r\n\"A\",3352.8,1524\r\n\r\nB, 3048 ,1828.8\r\nS1,3048,1524\r\n\"q\"\"t,\",1,2\r\n",
-      "110001+0000000A 81..10+01524000 82..10+03352800\r110002+0000000B 81..10+01828800 82..10+03048000\r"
-      "*110003+00000000000000S1 84..10+0000000001524000 85..10+0000000003048000\r",
+  // Each list's report line comes first.
+  struct Case {
+    std::string_view list, report;
   };
-  for (const std::string_view list : lists) {
-    const MemoryRun run = RunGsi(gsi, {}, list);
-    EXPECT_EQ(run.points, expected.points) << list;
-    EXPECT_EQ(run.report, expected.report) << list;
-    EXPECT_EQ(run.errors, "") << list;
+  const Case cases[] = {
+      {"# known points\n000000A 3352.8 1524\nB 3048 1828.8 # set out\n00S1 3048 1524\n",
+       "list k.txt: 3 points; no header, by position: id, X, Y\n"},
+      {"\r\nid,X,Y\r\n\"A\",3352.8,1524\r\n\r\nB, 3048 ,1828.8\r\nS1,3048,1524\r\n\"q\"\"t,\",1,2\r\n",
+       "list k.txt: 4 points; id 'id', X 'X', Y 'Y'\n"},
+      {"110001+0000000A 81..10+01524000 82..10+03352800\r110002+0000000B 81..10+01828800 82..10+03048000\r"
+       "*110003+00000000000000S1 84..10+0000000001524000 85..10+0000000003048000\r",
+       "list k.txt: 3 points from GSI blocks\n"},
+  };
+  for (const Case& c : cases) {
+    const MemoryRun run = RunGsi(gsi, {}, c.list);
+    EXPECT_EQ(run.points, expected.points) << c.list;
+    EXPECT_EQ(run.report, std::string(c.report) + expected.report) << c.list;
+    EXPECT_EQ(run.errors, "") << c.list;
   }
 }
 
@@ -561,7 +568,7 @@ TEST(GsiRun, KnownListsRefuseTheirFaultyLines) {
   };
   const Case cases[] = {
       {"A 1\n", "polar-station: k.txt:1: missing field Y\n"},
-      {"A 1 2 3 # three\n", "polar-station: k.txt:1: extra field '3'\n"},
+      {"A 1 2 3 c 4 # six\n", "polar-station: k.txt:1: extra field '4'\n"},
       {"\nA 1e999 2\n", "polar-station: k.txt:2: X: beyond the range of a double\n"},
       {"A x 2\n", "polar-station: k.txt:1: X: not a number (unexpected byte at 1)\n"},
       {"id,X,Y\n\"A,1,2\n", "polar-station: k.txt:2: id: no closing quote\n"},
@@ -638,7 +645,7 @@ TEST(GsiReader, PiecesOfAnySizeReadAsTheWhole) {
                             std::string(kTwoFaces) + std::string(5000, '1') + "\r\n\r" + "110010+000000P2 21.102+0";
   Recorder whole;
   KnownPoints whole_known;
-  GsiReader reader(whole, whole_known, true);
+  GsiReader reader(whole, whole_known, true, "f.gsi");
   reader.Feed(input);
   reader.Finish();
   EXPECT_EQ(whole.text.substr(whole.text.find("12 refused")),
@@ -649,7 +656,7 @@ TEST(GsiReader, PiecesOfAnySizeReadAsTheWhole) {
             "8 2 P1 0.000000 0.000000 50.000100 30.481000 2\n");
   Recorder pieces;
   KnownPoints pieces_known;
-  GsiReader piecewise(pieces, pieces_known, true);
+  GsiReader piecewise(pieces, pieces_known, true, "f.gsi");
   for (const char c : input) piecewise.Feed(std::string_view(&c, 1));
   piecewise.Finish();
   EXPECT_EQ(pieces.text, whole.text);
@@ -681,13 +688,13 @@ TEST(InputReader, AByteOrderMarkAtTheStartIsSkipped) {
   const std::string marked = mark + "  \n" + records;
   Recorder whole;
   KnownPoints whole_known;
-  InputReader reader(whole, whole_known, InputFormat::kByContent, false);
+  InputReader reader(whole, whole_known, Options{}, "f.txt", false);
   reader.Feed(marked);
   reader.Finish();
   EXPECT_EQ(whole.text.substr(0, 5), "2 0 S");
   Recorder pieces;
   KnownPoints pieces_known;
-  InputReader piecewise(pieces, pieces_known, InputFormat::kByContent, false);
+  InputReader piecewise(pieces, pieces_known, Options{}, "f.txt", false);
   for (const char c : marked) piecewise.Feed(std::string_view(&c, 1));
   piecewise.Finish();
   EXPECT_EQ(pieces.text, whole.text);

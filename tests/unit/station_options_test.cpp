@@ -27,6 +27,7 @@ std::string Describe(const CommandLine& line) {
   if (line.options.input == InputFormat::kStation) text += " station";
   if (line.options.oriented) text += " oriented";
   if (line.options.spread_limited) text.append(" spread ").append(std::to_string(line.options.max_spread_cc));
+  if (line.options.known_axes == KnownAxes::kEastNorth) text += " axes en";
   for (const std::string_view known : line.known) text.append(" known ").append(known);
   if (line.options.has_station) {
     const GivenStation& station = line.options.station;
@@ -68,6 +69,8 @@ TEST(StationOptions, EachArgumentSetsItsOptionOrNamesAFile) {
       {{"--station", "S1", "1", "2", "300.25", "f"}, "text station S1 1.000000 2.000000 H 300.250000 files f"},
       {{"--station", "A", "--station", "B", "1", "2"}, "text station B 1.000000 2.000000 files"},
       {{"--same-point", "0.5", "--same-point=0"}, "text same 0.000000 files"},
+      {{"--known-axes", "en", "--known=k.csv"}, "text axes en known k.csv files"},
+      {{"--known-axes=en", "--known-axes=ne"}, "text files"},
       // The value of an option is the next argument, whatever it looks like.
       {{"--report", "--weighted"}, "text report --weighted files"},
       // After -- every argument is a file; - is standard input there too.
@@ -97,6 +100,8 @@ TEST(StationOptions, TheFirstUnknownOptionOrBadValueRefusesTheLine) {
       {{"--max-residual=5 "}, "polar-station: bad value '5 ' for --max-residual"},
       {{"--input=leica"}, "polar-station: bad value 'leica' for --input"},
       {{"--known="}, "polar-station: bad value '' for --known"},
+      {{"--known-axes=EN"}, "polar-station: bad value 'EN' for --known-axes"},
+      {{"--known-axes", "xy"}, "polar-station: bad value 'xy' for --known-axes"},
       {{"--max-spread=-3"}, "polar-station: bad value '-3' for --max-spread"},
       {{"--oriented=yes"}, "polar-station: unknown option '--oriented=yes'"},
       {{"--format"}, "polar-station: option '--format' needs a value"},
@@ -108,6 +113,7 @@ TEST(StationOptions, TheFirstUnknownOptionOrBadValueRefusesTheLine) {
       {{"--station", "S1", "100"}, "polar-station: option '--station' needs X and Y, or neither"},
       {{"--station", "S1", "100", "f.gsi"}, "polar-station: option '--station' needs X and Y, or neither"},
       {{"--same-point=-1"}, "polar-station: bad value '-1' for --same-point"},
+      {{"--known-axes"}, "polar-station: option '--known-axes' needs a value"},
   };
   for (const Case& c : cases) EXPECT_EQ(Describe(ParseCommandLine(c.args)), c.parsed) << c.parsed;
 }
