@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -69,6 +70,8 @@ struct PointComputed {
   std::size_t line = 0;
   double X = 0;
   double Y = 0;
+  std::optional<double> H;  // none where the sight or its station gives no height
+  std::string_view code;    // empty: none
 };
 
 // An id of a GSI setup sighted more than once: how often, and the spreads of its directions (cc)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,16 @@ struct Record {
   bool chains = false;
   std::string_view computed_from;
   bool instrument_oriented = false;
+  // What a height needs, where the record holds it: a station's height and its instrument's; a
+  // sight's zenith angle in grads (face I), its slope distance and the target's height; a
+  // reference's known height. And a point's code (empty: none).
+  std::optional<double> station_height;
+  std::optional<double> instrument_height;
+  std::optional<double> zenith;
+  std::optional<double> slope;
+  std::optional<double> target_height;
+  std::optional<double> height;
+  std::string_view code;
 };
 
 // Why the number scanner refused a token, as a message says it; positions count from 1.
