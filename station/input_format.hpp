@@ -38,6 +38,9 @@ class InputReader {
         file_(file),
         known_list_(known_list),
         computed_(computed) {}
+  // The options are held by reference, for the whole input: never a temporary's.
+  InputReader(RecordHandler& handler, KnownPoints& known, const Options&& options, std::string_view file,
+              bool known_list, const ComputedPoints* computed = nullptr) = delete;
 
   void Feed(std::string_view bytes);
   void Finish();

@@ -41,7 +41,8 @@ struct Choice {
   std::string_view name;
   Value value;
 };
-constexpr Choice<Format> kFormats[] = {{"text", Format::kText}, {"csv", Format::kCsv}};
+constexpr Choice<Format> kFormats[] = {
+    {"text", Format::kText}, {"csv", Format::kCsv}, {"pnezd", Format::kPnezd}, {"dxf", Format::kDxf}};
 constexpr Choice<InputFormat> kInputs[] = {{"gsi", InputFormat::kGsi}, {"station", InputFormat::kStation}};
 constexpr Choice<KnownAxes> kAxes[] = {{"ne", KnownAxes::kNorthEast}, {"en", KnownAxes::kEastNorth}};
 

@@ -10,8 +10,10 @@
 namespace polar::station {
 
 enum class Format : std::uint8_t {
-  kText,  // one line a point: the id, X and Y in aligned columns
-  kCsv,   // RFC 4180, the header station,id,X,Y
+  kText,   // one line a point: the id, X and Y in aligned columns, then H and the code if any
+  kCsv,    // RFC 4180, the header station,id,X,Y (then H,code if any)
+  kPnezd,  // the CAD programs' point file: id,northing,easting,height,code, no header
+  kDxf,    // a DXF R12 drawing: a POINT and a TEXT of its id a point, a layer a code
 };
 
 // How the inputs are read: each by its content (a GSI block on its first line that is not blank,

@@ -27,29 +27,30 @@ std::string CauseText(const StationRefused& station) {
 }  // namespace
 
 TextOutput::TextOutput(const Options& options, const Outputs& outputs)
-    : format_(options.format),
-      buffers_(std::make_unique<char[]>(3 * kCapacity)),
+    : buffers_(std::make_unique<char[]>(3 * kCapacity)),
       points_(outputs.points, {buffers_.get(), kCapacity}),
       errors_(outputs.errors, {buffers_.get() + kCapacity, kCapacity}),
       report_(outputs.report != nullptr
                   ? report_file_.emplace(*outputs.report, std::span(buffers_.get() + 2 * kCapacity, kCapacity))
                   : errors_),
-      report_name_(outputs.report_name) {
-  if (format_ == Format::kCsv) points_.Write(kCsvHeader);
-}
+      report_name_(outputs.report_name),
+      point_output_(options.format, points_) {}
 
 void TextOutput::OnStationOriented(const StationOriented& station) {
   WriteReportBlock(held_, station);
 }
 
 void TextOutput::OnPointComputed(const PointComputed& point) {
-  if (format_ == Format::kCsv) {
-    WritePointCsv(points_, point.station, point.id, point.X, point.Y);
-    points_.EndLine("\r\n");
-  } else {
-    WritePointText(points_, point.id, point.X, point.Y);
-    points_.EndLine("\n");
+  point_output_.Take(point);
+  if (point_output_.TakeDroppedNotice()) {
+    WriteMessage(Message("point " + std::string(point.id) + " of station " + std::string(point.station) +
+                         " on: heights and codes not written, as the first station had none"));
   }
+}
+
+void TextOutput::OnStationEnded(std::string_view /*station*/) {
+  point_output_.StationEnded();
+  WriteHeldReport();
 }
 
 void TextOutput::OnRepeatedSights(std::string_view station, std::span<const RepeatedSight> repeated) {
@@ -86,6 +87,7 @@ void TextOutput::OnKnownListRead(const KnownListRead& list) {
 }
 
 void TextOutput::Finish() {
+  point_output_.Finish();
   points_.Flush();
   report_.Flush();
   Check();
@@ -94,6 +96,7 @@ void TextOutput::Finish() {
 
 void TextOutput::Failed(const WriteFailed& failure) {
   WriteHeldReport();
+  point_output_.Finish();
   points_.Flush();
   report_.Flush();
   char buffer[32];

@@ -13,6 +13,7 @@
 #include "numtext/text_sink.hpp"
 #include "rtl/errors.hpp"
 #include "station/events.hpp"
+#include "station/point_output.hpp"
 #include "station/station.hpp"
 
 namespace polar::station {
@@ -33,7 +34,8 @@ struct Outputs {
 
 class TextOutput final : public StationObserver {
  public:
-  // The CSV format's header goes out first.
+  // The DXF format's opening goes out first; the CSV format's header with the first station's
+  // points.
   TextOutput(const Options& options, const Outputs& outputs);
 
   void OnStationStarted(const StationStarted& /*station*/) override {}
@@ -41,7 +43,7 @@ class TextOutput final : public StationObserver {
   void OnPointComputed(const PointComputed& point) override;
   void OnRepeatedSights(std::string_view station, std::span<const RepeatedSight> repeated) override;
   void OnStationRefused(const StationRefused& station) override;
-  void OnStationEnded(std::string_view /*station*/) override { WriteHeldReport(); }
+  void OnStationEnded(std::string_view station) override;
   void OnLineRefused(const LineRefused& line) override;
   void OnNoStation(std::string_view input) override;
   void OnInputFailed(std::string_view name, IoResult result) override;
@@ -63,7 +65,6 @@ class TextOutput final : public StationObserver {
   // Each stream holds this much: the points and the report go out in large blocks.
   static constexpr std::size_t kCapacity = std::size_t{64} << 10U;
 
-  Format format_;
   std::unique_ptr<char[]> buffers_;  // the three streams' buffers, one after the other
   BufferedOutput points_;
   BufferedOutput errors_;
@@ -71,6 +72,7 @@ class TextOutput final : public StationObserver {
   BufferedOutput& report_;
   std::string_view report_name_;
   StringSink held_;  // the report of the station being read, until its end
+  PointOutput point_output_;
 };
 
 }  // namespace polar::station

@@ -120,6 +120,77 @@ void WritePointCsv(TextSink& out, std::string_view station, std::string_view id,
   WriteFixed(out, Y, 0, 3);
 }
 
+void WriteHeightText(TextSink& out, const std::optional<double>& H, std::string_view code) {
+  if (H) {
+    out.Write(" ");
+    WriteFixed(out, *H, 14, 3);
+  } else if (!code.empty()) {
+    out.WriteRepeated(' ', 15);
+  }
+  if (code.empty()) return;
+  out.Write(" ");
+  out.Write(code);
+}
+
+void WriteHeightCsv(TextSink& out, const std::optional<double>& H, std::string_view code) {
+  out.Write(",");
+  if (H) WriteFixed(out, *H, 0, 3);
+  out.Write(",");
+  WriteCsvField(out, code);
+}
+
+void WritePointPnezd(TextSink& out, std::string_view id, double X, double Y, const std::optional<double>& H,
+                     std::string_view code) {
+  WriteCsvField(out, id);
+  out.Write(",");
+  WriteFixed(out, X, 0, 3);
+  out.Write(",");
+  WriteFixed(out, Y, 0, 3);
+  WriteHeightCsv(out, H, code);
+}
+
+std::string DxfLayer(std::string_view code) {
+  constexpr std::size_t kMaxLayerBytes = 31;
+  if (code.empty()) return "0";
+  std::string layer;
+  for (const char c : code.substr(0, kMaxLayerBytes)) {
+    const bool kept = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '$' || c == '-' || c == '_';
+    layer += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : kept ? c : '_';
+  }
+  return layer;
+}
+
+void WritePointDxf(TextSink& out, std::string_view id, double X, double Y, const std::optional<double>& H,
+                   std::string_view code) {
+  // The text's height in drawing units (metres): 0.5, legible at 1:500 and not over the next point.
+  constexpr std::string_view kTextHeight = "0.5";
+  const std::string layer = DxfLayer(code);
+  // A DXF point is (x, y, z): the easting, the northing, the height (none: 0, the plane's).
+  const auto place = [&] {
+    out.Write("8\r\n");
+    out.Write(layer);
+    out.Write("\r\n10\r\n");
+    WriteFixed(out, Y, 0, 3);
+    out.Write("\r\n20\r\n");
+    WriteFixed(out, X, 0, 3);
+    out.Write("\r\n");
+    if (H) {
+      out.Write("30\r\n");
+      WriteFixed(out, *H, 0, 3);
+      out.Write("\r\n");
+    }
+  };
+  out.Write("0\r\nPOINT\r\n");
+  place();
+  out.Write("0\r\nTEXT\r\n");
+  place();
+  out.Write("40\r\n");
+  out.Write(kTextHeight);
+  out.Write("\r\n1\r\n");
+  out.Write(id);
+  out.Write("\r\n");
+}
+
 void WriteReportBlock(TextSink& out, const StationOriented& station) {
   constexpr std::string_view kHow[] = {", plain mean\n", ", mean weighted by distance\n", ", oriented in the field\n"};
   const std::span<const TakenReference> refs = station.references;

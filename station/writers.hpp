@@ -1,6 +1,7 @@
 // The lines polar-station writes: the points in either format, the orientation report's block.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,6 +19,31 @@ inline constexpr std::string_view kCsvHeader = "station,id,X,Y\r\n";
 // X and Y to the millimetre in columns of 14; in CSV station,id,X,Y.
 void WritePointText(TextSink& out, std::string_view id, double X, double Y);
 void WritePointCsv(TextSink& out, std::string_view station, std::string_view id, double X, double Y);
+
+// The CSV format's first line where the run has heights or codes.
+inline constexpr std::string_view kCsvHeightsHeader = "station,id,X,Y,H,code\r\n";
+
+// A point's height and code after its X and Y: in the text format H to the millimetre in a column
+// of 14 (blanks for none, where a code follows) and the code after a blank; in CSV two more fields,
+// empty for none.
+void WriteHeightText(TextSink& out, const std::optional<double>& H, std::string_view code);
+void WriteHeightCsv(TextSink& out, const std::optional<double>& H, std::string_view code);
+
+// A point of the CAD programs' point file, without its line end: id,northing,easting,height,code
+// (X is the northing), the height to the millimetre or empty, the fields quoted as in CSV.
+void WritePointPnezd(TextSink& out, std::string_view id, double X, double Y, const std::optional<double>& H,
+                     std::string_view code);
+
+// A DXF R12 drawing of the points: its opening, each point as a POINT at (easting, northing,
+// height) and a TEXT of its id there, on the layer its code names (layer 0 without one), and its
+// closing. Every line ends with CR LF.
+inline constexpr std::string_view kDxfOpening = "0\r\nSECTION\r\n2\r\nENTITIES\r\n";
+inline constexpr std::string_view kDxfClosing = "0\r\nENDSEC\r\n0\r\nEOF\r\n";
+void WritePointDxf(TextSink& out, std::string_view id, double X, double Y, const std::optional<double>& H,
+                   std::string_view code);
+// A code as a DXF R12 layer name: letters, digits, $, - and _ kept (letters in upper case, as R12
+// names are), every other byte _, at most 31 bytes; "0" for none.
+std::string DxfLayer(std::string_view code);
 
 // An angle in grads as the report shows it: rounded to four decimals, then brought into [0, 400)
 // by whole turns on its digits, exactly, so that -92.6703 reads 307.3297 and 399.99999 reads

@@ -688,13 +688,14 @@ TEST(InputReader, AByteOrderMarkAtTheStartIsSkipped) {
   const std::string marked = mark + "  \n" + records;
   Recorder whole;
   KnownPoints whole_known;
-  InputReader reader(whole, whole_known, Options{}, "f.txt", false);
+  const Options options;
+  InputReader reader(whole, whole_known, options, "f.txt", false);
   reader.Feed(marked);
   reader.Finish();
   EXPECT_EQ(whole.text.substr(0, 5), "2 0 S");
   Recorder pieces;
   KnownPoints pieces_known;
-  InputReader piecewise(pieces, pieces_known, Options{}, "f.txt", false);
+  InputReader piecewise(pieces, pieces_known, options, "f.txt", false);
   for (const char c : marked) piecewise.Feed(std::string_view(&c, 1));
   piecewise.Finish();
   EXPECT_EQ(pieces.text, whole.text);
