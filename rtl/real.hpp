@@ -186,4 +186,14 @@ POLAR_REAL_CONSTANT Real kQuarterTurn = 100;
 POLAR_REAL_CONSTANT Real kHalfTurn = 200;
 POLAR_REAL_CONSTANT Real kFullTurn = 400;
 
+// The Earth's radius for the curvature of heights, in metres: 6,378,000, the radius total stations
+// themselves use for their heights' curvature and refraction term, so that a height computed here
+// agrees with the one the instrument shows for the same sight. (The mean radius, 6,371,000 m, would
+// change the term by 0.11%: 0.08 mm at 1 km, 2 mm at 5 km.) Exact.
+POLAR_REAL_CONSTANT Real kEarthRadius = 6378000;
+
+// The refraction coefficient k unless --refraction gives another: 0.13, Gauss's value for the
+// light's curve over land by day, the common default of total stations. The double nearest to 0.13.
+inline constexpr double kDefaultRefraction = 0.13;
+
 }  // namespace polar

@@ -30,6 +30,15 @@ struct StationStarted {
   std::string_view computed_from;  // the station its coordinates were computed from, if they were
 };
 
+// A reference's part in its station's height, where its height is known and it was sighted with a
+// zenith angle and a slope distance: its known height, the station's height its sight gives, and
+// that height's residual from the station's, in mm, once the station is oriented (zero before).
+struct ReferenceHeight {
+  double known = 0;
+  double station = 0;
+  double residual_mm = 0;
+};
+
 // A reference taken by a station, in the order given: its sight, and its residual once the station
 // is oriented (zero before).
 struct TakenReference {
@@ -37,6 +46,7 @@ struct TakenReference {
   const ReferenceSight* sight = nullptr;
   Residual residual;
   std::string_view computed_from;  // the station its coordinates were computed from, if they were
+  std::optional<ReferenceHeight> height;
 };
 
 // The reference whose residual is largest in magnitude, the first of equals: the one the report's
@@ -48,6 +58,24 @@ inline const TakenReference& LargestResidual(std::span<const TakenReference> ref
   }
   return *largest;
 }
+
+// The reference whose height residual is largest in magnitude, the first of equals, among those
+// that give the station's height: the one the height's report line and --max-height-residual name.
+// Null when none does.
+inline const TakenReference* LargestHeightResidual(std::span<const TakenReference> refs) {
+  const TakenReference* largest = nullptr;
+  for (const TakenReference& ref : refs) {
+    if (ref.height &&
+        (largest == nullptr || std::fabs(ref.height->residual_mm) > std::fabs(largest->height->residual_mm))) {
+      largest = &ref;
+    }
+  }
+  return largest;
+}
+
+// Where a station's height comes from: none, its record, or the mean of the heights its references
+// give (those of TakenReference::height).
+enum class HeightSource : std::uint8_t { kNone, kGiven, kReferences };
 
 // How a station was oriented: the plain mean of its references' constants, their mean weighted by
 // the distances, or in the field (the constant 0, the references a check).
@@ -61,6 +89,8 @@ struct StationOriented {
   double mean = 0;
   std::span<const TakenReference> references;
   std::string_view computed_from;  // the station its own coordinates were computed from, if they were
+  HeightSource height_from = HeightSource::kNone;
+  double height = 0;  // the station's height, where it has one
 };
 
 // A new point, computed from the station before it.
@@ -104,6 +134,18 @@ struct StationRefused {
   double limit_cc = 0;                        // and the limit
 };
 
+// An oriented station's heights refused, at its end: `reference`'s height residual exceeds
+// --max-height-residual. Its points kept their X and Y; the `without_height` of them sighted with a
+// zenith angle and a slope distance got no height.
+struct HeightsRefused {
+  std::string_view id;
+  std::string_view file;
+  std::size_t line = 0;
+  const TakenReference* reference = nullptr;
+  double limit_mm = 0;
+  std::size_t without_height = 0;
+};
+
 // A line of an input refused, with why, as the message names it ("X: beyond the range of a double").
 struct LineRefused {
   std::string_view file;
@@ -120,6 +162,8 @@ class StationObserver {
   // At the station's end, before its refusal if any: its ids sighted more than once, never empty.
   virtual void OnRepeatedSights(std::string_view station, std::span<const RepeatedSight> repeated) = 0;
   virtual void OnStationRefused(const StationRefused& station) = 0;
+  // At an oriented station's end, before its end is told.
+  virtual void OnHeightsRefused(const HeightsRefused& /*station*/) {}
   // A station's end, after all else it is told: its points, its spreads, its refusal.
   virtual void OnStationEnded(std::string_view /*station*/) {}
   virtual void OnLineRefused(const LineRefused& line) = 0;

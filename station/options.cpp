@@ -58,7 +58,7 @@ bool ReadChoice(std::string_view text, const Choice<Value> (&choices)[N], Value&
   return false;
 }
 
-// A coordinate or a height: a number of the input's token syntax, finite.
+// A coordinate, a height or a coefficient: a number of the input's token syntax, finite.
 bool ReadCoordinate(std::string_view text, double& value) {
   const NumberResult result = ParseNumber(text);
   if (!result.valid) return false;
@@ -106,11 +106,15 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       line.options.oriented = true;
       continue;
     }
+    if (arg == "--no-curvature") {
+      line.options.heights.curvature = false;
+      continue;
+    }
     // The options with a value: --name VALUE or --name=VALUE.
     const std::string_view name = arg.substr(0, arg.find('='));
     if (name != "--format" && name != "--report" && name != "--max-residual" && name != "--input" &&
         name != "--known" && name != "--known-axes" && name != "--max-spread" && name != "--station" &&
-        name != "--same-point") {
+        name != "--same-point" && name != "--refraction" && name != "--max-height-residual") {
       return Refused(Message("unknown option '" + std::string(arg) + "'"));
     }
     std::string_view value;
@@ -156,6 +160,11 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       line.options.has_station = true;
     } else if (name == "--same-point") {
       if (!ReadLimit(value, line.options.same_point_m)) return Refused(BadValue(value, name));
+    } else if (name == "--refraction") {
+      if (!ReadCoordinate(value, line.options.heights.refraction)) return Refused(BadValue(value, name));
+    } else if (name == "--max-height-residual") {
+      if (!ReadLimit(value, line.options.max_height_residual_mm)) return Refused(BadValue(value, name));
+      line.options.height_limited = true;
     } else if (name == "--max-spread") {
       if (!ReadLimit(value, line.options.max_spread_cc)) return Refused(BadValue(value, name));
       line.options.spread_limited = true;

@@ -41,6 +41,10 @@ class BothObservers final : public StationObserver {
     first_.OnStationRefused(station);
     second_.OnStationRefused(station);
   }
+  void OnHeightsRefused(const HeightsRefused& station) override {
+    first_.OnHeightsRefused(station);
+    second_.OnHeightsRefused(station);
+  }
   void OnStationEnded(std::string_view station) override {
     first_.OnStationEnded(station);
     second_.OnStationEnded(station);

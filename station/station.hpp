@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "survey/height.hpp"
+
 namespace polar::station {
 
 enum class Format : std::uint8_t {
@@ -62,6 +64,9 @@ struct Options {
   bool has_station = false;                       // --station given
   GivenStation station{};                         // its value
   double same_point_m = kDefaultSamePointMetres;  // --same-point
+  HeightTerms heights{};                          // --refraction, --no-curvature
+  bool height_limited = false;                    // --max-height-residual given
+  double max_height_residual_mm = 0;              // its value, in mm
 };
 
 // One input as if it were a file: its name as messages show it ("-" for standard input) and its

@@ -4,8 +4,18 @@
 
 #include "numtext/double_to_text.hpp"
 #include "rtl/errors.hpp"
+#include "survey/height.hpp"
 
 namespace polar::station {
+
+namespace {
+
+// A sight's vertical part; a target whose height is not given stands at the point sighted.
+VerticalSight VerticalOf(const Record& record) {
+  return {record.zenith.value_or(0), record.slope.value_or(0), record.target_height.value_or(0)};
+}
+
+}  // namespace
 
 void StationRun::OnRecord(const Record& record) {
   if (record.sights <= 1 || TakeRepeated(record)) {
@@ -89,6 +99,8 @@ void StationRun::StartStation(const Record& record) {
   station_.Ys = record.y;
   station_.computed_from = record.computed_from;
   station_.instrument_oriented = record.instrument_oriented;
+  station_.given_height = record.station_height;
+  station_.instrument_height = record.instrument_height.value_or(0);
   state_ = State::kTakingReferences;
   observer_.OnStationStarted({station_.id, file_, record.line, record.x, record.y, record.computed_from});
 }
@@ -125,9 +137,20 @@ void StationRun::TakeReference(const Record& record) {
     RefuseReference();
     return RefuseLine(record.line, "reference " + std::string(record.id) + ": beyond the range of a double");
   }
+  std::optional<ReferenceHeight> height;
+  if (record.height && record.zenith && record.slope) {
+    try {
+      height = ReferenceHeight{*record.height, StationHeightFrom(*record.height, station_.instrument_height,
+                                                                 VerticalOf(record), options_.heights)};
+    } catch (const EMathError&) {
+      RefuseReference();
+      return RefuseLine(record.line, "reference " + std::string(record.id) + ": height beyond the range of a double");
+    }
+  }
   station_.sights.push_back(sight);
   station_.ref_ids.emplace_back(record.id);
   station_.ref_computed_from.push_back(record.computed_from);
+  station_.ref_heights.push_back(height);
 }
 
 void StationRun::TakePoint(const Record& record) {
@@ -141,20 +164,60 @@ void StationRun::TakePoint(const Record& record) {
   point.station = station_.id;
   point.id = record.id;
   point.line = record.line;
+  point.code = record.code;
   try {
     PolarPoint(station_.mean, record.direction, record.distance, station_.Xs, station_.Ys, point.X, point.Y);
   } catch (const EMathError&) {
     return RefuseLine(record.line, "point " + std::string(record.id) + ": result beyond the range of a double");
   }
+  if (!GiveHeight(record, point)) {
+    return RefuseLine(record.line, "point " + std::string(record.id) + ": height beyond the range of a double");
+  }
   if (record.chains) computed_.try_emplace(std::string(record.id), ComputedPoint{point.X, point.Y, station_.id});
   observer_.OnPointComputed(point);
+}
+
+// A point's height, where its sight has a zenith angle and a slope distance and its station a
+// height; false for a height beyond the range of a double.
+bool StationRun::GiveHeight(const Record& record, PointComputed& point) {
+  if (!record.zenith || !record.slope) return true;
+  if (!station_.height) {
+    if (station_.height_over_limit != nullptr) ++station_.without_height;
+    return true;
+  }
+  try {
+    point.H = polar::PointHeight(*station_.height, station_.instrument_height, VerticalOf(record), options_.heights);
+  } catch (const EMathError&) {
+    return false;
+  }
+  return true;
+}
+
+// The station's height: the one its record gives, or the mean of those its references give, each
+// reference's residual from it, and the limit on them.
+void StationRun::FindHeight() {
+  Station& s = station_;
+  if (s.given_height) {
+    s.height = s.given_height;
+    return;
+  }
+  std::vector<double> heights;
+  for (std::size_t i = 0; i < s.refs.size(); ++i) {
+    s.refs[i].height = s.ref_heights[i];
+    if (s.ref_heights[i]) heights.push_back(s.ref_heights[i]->station);
+  }
+  if (heights.empty()) return;
+  s.height = MeanHeight(heights);
+  for (TakenReference& ref : s.refs) {
+    if (ref.height) ref.height->residual_mm = HeightResidualMm(ref.height->station, *s.height);
+  }
 }
 
 void StationRun::Orient() {
   Station& s = station_;
   // No reference comes any more: the views of them stay valid to the station's end.
   for (std::size_t i = 0; i < s.sights.size(); ++i) {
-    s.refs.push_back({s.ref_ids[i], &s.sights[i], {}, s.ref_computed_from[i]});
+    s.refs.push_back({s.ref_ids[i], &s.sights[i], {}, s.ref_computed_from[i], std::nullopt});
   }
   if (state_ == State::kReferenceRefused) {
     s.cause = StationCause::kReferenceRefused;
@@ -174,7 +237,18 @@ void StationRun::Orient() {
   const Orientation how = options_.oriented   ? Orientation::kInTheField
                           : options_.weighted ? Orientation::kWeightedMean
                                               : Orientation::kPlainMean;
-  observer_.OnStationOriented({s.id, how, s.mean, s.refs, s.computed_from});
+  FindHeight();
+  observer_.OnStationOriented({s.id, how, s.mean, s.refs, s.computed_from,
+                               s.given_height ? HeightSource::kGiven
+                               : s.height     ? HeightSource::kReferences
+                                              : HeightSource::kNone,
+                               s.height.value_or(0)});
+  const TakenReference* largest_height = LargestHeightResidual(s.refs);
+  if (options_.height_limited && !s.given_height && largest_height != nullptr &&
+      std::fabs(largest_height->height->residual_mm) > options_.max_height_residual_mm) {
+    s.height.reset();
+    s.height_over_limit = largest_height;
+  }
   if (!options_.limited || s.refs.empty()) return;
   const TakenReference& largest = LargestResidual(s.refs);
   if (!(std::fabs(largest.residual.cc) > options_.max_residual_cc)) return;
@@ -202,6 +276,10 @@ void StationRun::EndStation() {
       refused.limit_cc = options_.max_residual_cc;
     }
     observer_.OnStationRefused(refused);
+  } else if (s.height_over_limit != nullptr) {
+    refused_any_ = true;
+    observer_.OnHeightsRefused(
+        {s.id, s.file, s.line, s.height_over_limit, options_.max_height_residual_mm, s.without_height});
   }
   observer_.OnStationEnded(s.id);
   state_ = State::kNone;

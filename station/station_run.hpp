@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,6 +75,14 @@ class StationRun final : public RecordHandler {
     const TakenReference* over_limit = nullptr;  // for kResidualOverLimit, of refs
     std::size_t skipped = 0;
     std::vector<RepeatedSight> repeated;  // its ids sighted more than once (GSI), for the report
+    // Its height: the record's, or once oriented the mean of its references' (`ref_heights`,
+    // beside `sights`); none when neither gives one, or the residual limit refused them.
+    std::optional<double> given_height;
+    double instrument_height = 0;  // 0 when the record gives none
+    std::vector<std::optional<ReferenceHeight>> ref_heights;
+    std::optional<double> height;
+    const TakenReference* height_over_limit = nullptr;  // for the heights refused, of refs
+    std::size_t without_height = 0;                     // its points that lost their height so
   };
 
   [[nodiscard]] bool TakesReferences() const {
@@ -87,6 +96,8 @@ class StationRun final : public RecordHandler {
   void TakeReference(const Record& record);
   void TakePoint(const Record& record);
   void Orient();
+  void FindHeight();
+  [[nodiscard]] bool GiveHeight(const Record& record, PointComputed& point);
   void EndStation();
 
   const Options& options_;

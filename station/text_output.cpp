@@ -64,6 +64,16 @@ void TextOutput::OnStationRefused(const StationRefused& station) {
                        "station " + std::string(station.id) + " not oriented: " + CauseText(station) + "; " + points));
 }
 
+void TextOutput::OnHeightsRefused(const HeightsRefused& station) {
+  const std::string points = FixedText(static_cast<double>(station.without_height), 0) +
+                             (station.without_height == 1 ? " point without height" : " points without height");
+  WriteMessage(Message(station.file, station.line,
+                       "station " + std::string(station.id) + " heights refused: height residual " +
+                           ResidualText(station.reference->height->residual_mm) + " mm of reference " +
+                           std::string(station.reference->id) + " over the limit " + FixedText(station.limit_mm, 1) +
+                           " mm; " + points));
+}
+
 void TextOutput::OnLineRefused(const LineRefused& line) {
   WriteMessage(Message(line.file, line.line, line.reason));
 }

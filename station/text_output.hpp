@@ -43,6 +43,7 @@ class TextOutput final : public StationObserver {
   void OnPointComputed(const PointComputed& point) override;
   void OnRepeatedSights(std::string_view station, std::span<const RepeatedSight> repeated) override;
   void OnStationRefused(const StationRefused& station) override;
+  void OnHeightsRefused(const HeightsRefused& station) override;
   void OnStationEnded(std::string_view station) override;
   void OnLineRefused(const LineRefused& line) override;
   void OnNoStation(std::string_view input) override;

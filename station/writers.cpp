@@ -191,7 +191,10 @@ void WritePointDxf(TextSink& out, std::string_view id, double X, double Y, const
   out.Write("\r\n");
 }
 
-void WriteReportBlock(TextSink& out, const StationOriented& station) {
+namespace {
+
+// The orientation's part of the block: its heading, the references' table, the mean's line.
+void WriteOrientationLines(TextSink& out, const StationOriented& station) {
   constexpr std::string_view kHow[] = {", plain mean\n", ", mean weighted by distance\n", ", oriented in the field\n"};
   const std::span<const TakenReference> refs = station.references;
   const Orientation how = station.how;
@@ -238,6 +241,49 @@ void WriteReportBlock(TextSink& out, const StationOriented& station) {
   out.Write(", largest residual ");
   out.Write(ResidualText(LargestResidual(refs).residual.cc));
   out.Write(" cc\n");
+}
+
+// The height's part, where the station has one: the given height, or the references' table of
+// the heights they give and the mean's line, as the orientation's.
+void WriteHeightLines(TextSink& out, const StationOriented& station) {
+  if (station.height_from == HeightSource::kNone) return;
+  if (station.height_from == HeightSource::kGiven) {
+    out.Write("  height ");
+    WriteFixed(out, station.height, 0, 3);
+    out.Write(" given\n");
+    return;
+  }
+  std::size_t count = 0;
+  out.Write("  ref                   known H    station H   residual\n");
+  for (const TakenReference& ref : station.references) {
+    if (!ref.height) continue;
+    ++count;
+    out.Write("  ");
+    WritePadded(out, ref.id, kReferenceColumn);
+    WriteFixed(out, ref.height->known, 10, 3);
+    out.Write(" ");
+    WriteFixed(out, ref.height->station, 12, 3);
+    WriteColumnText(out, ResidualText(ref.height->residual_mm), 8);
+    out.Write(" mm\n");
+  }
+  out.Write("  height ");
+  WriteFixed(out, station.height, 0, 3);
+  if (count == 1) {
+    out.Write(", 1 reference, unchecked: a single reference\n");
+    return;
+  }
+  out.Write(", ");
+  WriteCount(out, count);
+  out.Write(", largest residual ");
+  out.Write(ResidualText(LargestHeightResidual(station.references)->height->residual_mm));
+  out.Write(" mm\n");
+}
+
+}  // namespace
+
+void WriteReportBlock(TextSink& out, const StationOriented& station) {
+  WriteOrientationLines(out, station);
+  WriteHeightLines(out, station);
 }
 
 void WriteSpreadBlock(TextSink& out, std::string_view station, std::span<const RepeatedSight> repeated) {

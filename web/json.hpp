@@ -47,7 +47,10 @@ inline std::string Count(std::size_t value) {
 
 inline constexpr std::string_view kNull = "null";
 
-inline std::string Object(std::initializer_list<std::pair<std::string_view, std::string>> fields) {
+// An object's fields, each value already JSON, in their order.
+using Field = std::pair<std::string_view, std::string>;
+
+inline std::string Object(std::span<const Field> fields) {
   std::string json = "{";
   for (const auto& [key, value] : fields) {
     if (json.size() > 1) json += ',';
@@ -56,6 +59,10 @@ inline std::string Object(std::initializer_list<std::pair<std::string_view, std:
     json += value;
   }
   return json + "}";
+}
+
+inline std::string Object(std::initializer_list<Field> fields) {
+  return Object(std::span(fields.begin(), fields.size()));
 }
 
 inline std::string Array(std::span<const std::string> items) {

@@ -86,11 +86,13 @@ class Results final : public station::StationObserver {
   }
 
   void OnPointComputed(const station::PointComputed& point) override {
-    points_.push_back(Object({{"station", Count(stations_.size() - 1)},
-                              {"id", Quoted(point.id)},
-                              {"line", Count(point.line)},
-                              {"X", Fixed(point.X, 3)},
-                              {"Y", Fixed(point.Y, 3)}}));
+    std::vector<Field> fields = {{"station", Count(stations_.size() - 1)},
+                                 {"id", Quoted(point.id)},
+                                 {"line", Count(point.line)},
+                                 {"X", Fixed(point.X, 3)},
+                                 {"Y", Fixed(point.Y, 3)}};
+    if (point.H) fields.emplace_back("H", Fixed(*point.H, 3));
+    points_.push_back(Object(fields));
   }
 
   void OnRepeatedSights(std::string_view station_id, std::span<const station::RepeatedSight> repeated) override {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "rtl/fpenv.hpp"
+#include "rtl/real.hpp"
 #include "station/options.hpp"
 
 namespace polar::station {
@@ -39,6 +40,13 @@ std::string Describe(const CommandLine& line) {
   if (line.options.same_point_m != kDefaultSamePointMetres) {
     text.append(" same ").append(std::to_string(line.options.same_point_m));
   }
+  if (line.options.heights.refraction != kDefaultRefraction) {
+    text.append(" k ").append(std::to_string(line.options.heights.refraction));
+  }
+  if (!line.options.heights.curvature) text += " no-curvature";
+  if (line.options.height_limited) {
+    text.append(" height-limit ").append(std::to_string(line.options.max_height_residual_mm));
+  }
   text += " files";
   for (const std::string_view file : line.files) text.append(" ").append(file);
   return text;
@@ -71,6 +79,12 @@ TEST(StationOptions, EachArgumentSetsItsOptionOrNamesAFile) {
       {{"--same-point", "0.5", "--same-point=0"}, "text same 0.000000 files"},
       {{"--known-axes", "en", "--known=k.csv"}, "text axes en known k.csv files"},
       {{"--known-axes=en", "--known-axes=ne"}, "text files"},
+      // The refraction coefficient may be any finite number: below 0 where the air bends the sight
+      // up, as over a warm ground.
+      {{"--refraction", "0.2", "--no-curvature", "f"}, "text k 0.200000 no-curvature files f"},
+      {{"--refraction=-0.5", "--refraction=0.13"}, "text files"},
+      {{"--refraction=1e3", "--max-height-residual", "15"}, "text k 1000.000000 height-limit 15.000000 files"},
+      {{"--max-height-residual=0"}, "text height-limit 0.000000 files"},
       // The value of an option is the next argument, whatever it looks like.
       {{"--report", "--weighted"}, "text report --weighted files"},
       // After -- every argument is a file; - is standard input there too.
@@ -114,6 +128,12 @@ TEST(StationOptions, TheFirstUnknownOptionOrBadValueRefusesTheLine) {
       {{"--station", "S1", "100", "f.gsi"}, "polar-station: option '--station' needs X and Y, or neither"},
       {{"--same-point=-1"}, "polar-station: bad value '-1' for --same-point"},
       {{"--known-axes"}, "polar-station: option '--known-axes' needs a value"},
+      {{"--refraction=1e999"}, "polar-station: bad value '1e999' for --refraction"},
+      {{"--refraction", "k"}, "polar-station: bad value 'k' for --refraction"},
+      {{"--refraction"}, "polar-station: option '--refraction' needs a value"},
+      {{"--no-curvature=yes"}, "polar-station: unknown option '--no-curvature=yes'"},
+      {{"--max-height-residual=-2"}, "polar-station: bad value '-2' for --max-height-residual"},
+      {{"--max-height-residual"}, "polar-station: option '--max-height-residual' needs a value"},
   };
   for (const Case& c : cases) EXPECT_EQ(Describe(ParseCommandLine(c.args)), c.parsed) << c.parsed;
 }
