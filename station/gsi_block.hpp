@@ -23,13 +23,20 @@ inline constexpr int kSlope = 31;
 inline constexpr int kHorizontalDistance = 32;
 inline constexpr int kCode = 41;
 inline constexpr int kCodeInfo = 42;
+inline constexpr int kPointCode = 71;  // a sight's own code
 inline constexpr int kTargetEasting = 81;
 inline constexpr int kTargetNorthing = 82;
+inline constexpr int kPointHeight = 83;  // a known point's height, in a coordinate block
 inline constexpr int kStationEasting = 84;
 inline constexpr int kStationNorthing = 85;
-inline constexpr std::array kTaken = {kPointId,        kStationId,          kHorizontal,     kZenith,   kOrientation,
-                                      kSlope,          kHorizontalDistance, kCode,           kCodeInfo, kTargetEasting,
-                                      kTargetNorthing, kStationEasting,     kStationNorthing};
+inline constexpr int kStationHeight = 86;
+inline constexpr int kTargetHeight = 87;      // the target's height above its point
+inline constexpr int kInstrumentHeight = 88;  // the instrument's above the station
+inline constexpr std::array kTaken = {kPointId,      kStationId,       kHorizontal,         kZenith,
+                                      kOrientation,  kSlope,           kHorizontalDistance, kCode,
+                                      kCodeInfo,     kPointCode,       kTargetEasting,      kTargetNorthing,
+                                      kPointHeight,  kStationEasting,  kStationNorthing,    kStationHeight,
+                                      kTargetHeight, kInstrumentHeight};
 
 // A block's words as taken: by index, those this reader reads; the first fault met.
 class GsiBlock {
@@ -51,8 +58,12 @@ class GsiBlock {
   }
 
   // Reads a word's value: true, or false with the fault noted.
-  bool Angle(int index, GsiAngle& angle) { return Read(index, ReadGsiAngle(Word(index), angle, reason_)); }
-  bool Length(int index, double& metres) { return Read(index, ReadGsiLength(Word(index), metres, reason_)); }
+  bool Angle(int index, GsiAngle& angle) {
+    return Whole(index) && Read(index, ReadGsiAngle(Word(index), angle, reason_));
+  }
+  bool Length(int index, double& metres) {
+    return Whole(index) && Read(index, ReadGsiLength(Word(index), metres, reason_));
+  }
 
  private:
   GsiWord* Slot(int index) {
@@ -67,6 +78,8 @@ class GsiBlock {
     if (!read) Fault("word " + std::to_string(index) + ": " + reason_);
     return read;
   }
+  // A word present but not of a word's shape (its fault already noted) has no value to read.
+  [[nodiscard]] bool Whole(int index) const { return Word(index).index == index; }
 
   std::array<GsiWord, kTaken.size()> words_{};
   std::array<bool, kTaken.size()> present_{};

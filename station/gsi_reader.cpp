@@ -19,6 +19,12 @@ namespace {
 // The code that a code block's word 41 gives a station setup.
 constexpr std::string_view kStationCodes[] = {"2", "21"};
 
+// A code as its word gives it, its leading zeros stripped; all zeros (a job's block) is none.
+std::string CodeOf(const GsiWord& word) {
+  const std::string_view code = GsiId(word.data);
+  return code == "0" ? std::string() : std::string(code);
+}
+
 }  // namespace
 
 bool LooksLikeGsi(std::string_view line) {
@@ -87,6 +93,8 @@ void GsiReader::TakeBlock(std::string_view text, std::size_t line) {
   if (block.Has(kPointId) && block.Has(kTargetEasting) && block.Has(kTargetNorthing)) {
     return TakeCoordinates(block, line);
   }
+  if (block.Has(kTargetHeight) || block.Has(kInstrumentHeight)) return TakeHeights(block, line);
+  if (block.Has(kCode)) return TakeCodeBlock(block, line);
   // Any other block (codes, remarks, settings) is not read, but a malformed word in it is named.
   if (block.Fault() && observations_) RefuseLine(line, *block.Fault());
 }
@@ -96,9 +104,15 @@ void GsiReader::TakeSight(GsiBlock& block, std::size_t line) {
   const std::string id(GsiId(block.Has(kPointId) ? block.Word(kPointId).data : std::string_view()));
   if (!in_setup_ && !station_block_seen_ && options_.has_station) StartGivenStation(line);
   if (!in_setup_) return Refuse(line, "observation before any station; --station names one", RecordKind::kPoint, id);
+  sighted_ = true;
+  Sight sight;
+  sight.line = line;
+  // A code block codes the one sight after it; the sight's own code holds over it.
+  sight.code = std::move(next_code_);
+  next_code_.clear();
+  if (block.Has(kPointCode)) sight.code = CodeOf(block.Word(kPointCode));
   GsiAngle hz;
   GsiAngle zenith;
-  double distance = 0;
   if (!block.Has(kPointId)) block.Fault("observation without its point id (word 11)");
   const bool has_zenith = block.Has(kZenith);
   if (block.Angle(kHorizontal, hz) && (!has_zenith || block.Angle(kZenith, zenith))) {
@@ -107,26 +121,85 @@ void GsiReader::TakeSight(GsiBlock& block, std::size_t line) {
       zenith.steps = 2 * HalfTurnSteps(zenith.units) - zenith.steps;
       hz.steps += hz.steps < HalfTurnSteps(hz.units) ? HalfTurnSteps(hz.units) : -HalfTurnSteps(hz.units);
     }
-    if (block.Has(kHorizontalDistance)) {
-      block.Length(kHorizontalDistance, distance);
-    } else if (block.Has(kSlope)) {
-      double slope = 0;
+    if (has_zenith) sight.zenith = AngleGrads(zenith);
+    if (block.Has(kHorizontalDistance)) block.Length(kHorizontalDistance, sight.distance);
+    // The slope distance is a height's even where 32 gives the horizontal one.
+    double slope = 0;
+    if (has_zenith && block.Has(kSlope) && block.Length(kSlope, slope)) sight.slope = slope;
+    if (!block.Has(kHorizontalDistance) && block.Has(kSlope)) {
       if (!has_zenith) {
         block.Fault("word 31: a slope distance without its zenith angle (word 22)");
-      } else if (block.Length(kSlope, slope)) {
+      } else if (sight.slope) {
         try {
-          distance = HorizontalDistance(slope, AngleGrads(zenith));
+          sight.distance = HorizontalDistance(slope, *sight.zenith);
         } catch (const EMathError&) {
           block.Fault("word 31: beyond the range of a double");
         }
       }
     }
   }
+  TakeTargetHeight(block, line);
+  if (target_height_refused_ != 0) {
+    block.Fault("no target height: word 87 at line " + std::to_string(target_height_refused_) + " refused");
+  }
   if (block.Fault()) {
     const bool known = known_.contains(id);
     return Refuse(line, *block.Fault(), known ? RecordKind::kRef : RecordKind::kPoint, id);
   }
-  TakeObservation(id, AngleGrads(hz), distance != 0, distance, line);
+  sight.direction = AngleGrads(hz);
+  sight.measured = sight.distance != 0;
+  sight.target_height = target_height_;
+  TakeObservation(id, std::move(sight));
+}
+
+void GsiReader::TakeTargetHeight(GsiBlock& block, std::size_t line) {
+  if (!block.Has(kTargetHeight)) return;
+  double metres = 0;
+  target_height_.reset();
+  target_height_refused_ = line;
+  if (!block.Length(kTargetHeight, metres)) return;
+  target_height_ = metres;
+  target_height_refused_ = 0;
+}
+
+// The instrument height is the station's: given after a sight it is refused, and a faulty one
+// refuses the station, as a faulty station block does. Before any station block it is that of
+// the station --station names.
+void GsiReader::TakeHeights(GsiBlock& block, std::size_t line) {
+  if (!observations_) return;
+  TakeTargetHeight(block, line);
+  if (block.Has(kInstrumentHeight)) {
+    if (sighted_) return RefuseLine(line, "instrument height after the setup's first sight (word 88)");
+    double metres = 0;
+    if (block.Length(kInstrumentHeight, metres)) instrument_height_ = metres;
+  }
+  if (!block.Fault()) return;
+  if (block.Has(kInstrumentHeight) && station_pending_) {
+    station_pending_ = false;
+    return Refuse(line, *block.Fault(), RecordKind::kStation, station_id_);
+  }
+  RefuseLine(line, *block.Fault());
+}
+
+// A code block codes the next sight, and only that one: a code block precedes the point it codes,
+// and a code meant for one point must not pass to those after it.
+void GsiReader::TakeCodeBlock(GsiBlock& block, std::size_t line) {
+  if (!observations_) return;
+  next_code_.clear();
+  if (block.Fault()) return RefuseLine(line, *block.Fault());
+  next_code_ = CodeOf(block.Word(kCode));
+}
+
+void GsiReader::BeginSetup(const std::string& station) {
+  EndSetup();
+  in_setup_ = true;
+  station_block_seen_ = true;
+  station_id_ = station;
+  sighted_ = false;
+  instrument_height_.reset();
+  target_height_.reset();
+  target_height_refused_ = 0;
+  next_code_.clear();
 }
 
 // A station with its coordinates, in 84 and 85 (easting and northing), its id in 11 or 16.
@@ -137,18 +210,21 @@ void GsiReader::TakeStationBlock(GsiBlock& block, std::size_t line) {
   if (!block.Has(kPointId) && !block.Has(kStationId)) block.Fault("station without its id (word 11 or 16)");
   double easting = 0;
   double northing = 0;
+  double metres = 0;
+  std::optional<double> height;
   if (block.Length(kStationEasting, easting)) block.Length(kStationNorthing, northing);
+  if (block.Has(kStationHeight) && block.Length(kStationHeight, metres)) height = metres;
   if (!observations_) {
     // In a list, a station's block gives a known point: its fault refuses the line, and only that.
     if (block.Fault()) return RefuseLine(line, *block.Fault());
-    return AddKnown(station, northing, easting, line);
+    return AddKnown(station, northing, easting, height, line);
   }
-  EndSetup();
-  in_setup_ = true;
-  station_block_seen_ = true;
+  BeginSetup(station);
+  if (block.Has(kInstrumentHeight) && block.Length(kInstrumentHeight, metres)) instrument_height_ = metres;
   if (block.Fault()) return Refuse(line, *block.Fault(), RecordKind::kStation, station);
-  AddKnown(station, northing, easting, line);
-  StartSetup(station, {northing, easting, nullptr}, line, block.Has(kOrientation));
+  AddKnown(station, northing, easting, height, line);
+  // Its height its 86, or else the one a list gave it.
+  StartSetup(station, {northing, easting, nullptr, known_.at(station).height}, line, block.Has(kOrientation));
 }
 
 // A station by a code block: its id in 42, its coordinates known.
@@ -156,9 +232,7 @@ void GsiReader::TakeCodeStation(GsiBlock& block, std::size_t line) {
   if (!observations_) return;
   const std::string station(GsiId(block.Has(kCodeInfo) ? block.Word(kCodeInfo).data : std::string_view()));
   if (!block.Has(kCodeInfo)) block.Fault("station without its id (word 42)");
-  EndSetup();
-  in_setup_ = true;
-  station_block_seen_ = true;
+  BeginSetup(station);
   if (block.Fault()) return Refuse(line, *block.Fault(), RecordKind::kStation, station);
   Coordinates at;
   if (!Find(station, at)) {
@@ -173,11 +247,13 @@ void GsiReader::StartGivenStation(std::size_t line) {
   const GivenStation& given = options_.station;
   // Its id as the blocks' ids are read, so that 0005001 names the station 5001 of a list.
   const std::string id(GsiId(given.id));
+  // The heights and the code of the blocks before it are its own: nothing is cleared.
   in_setup_ = true;
+  station_id_ = id;
   Coordinates at;
   if (given.has_coordinates) {
-    at = {given.X, given.Y, nullptr};
-    AddKnown(id, given.X, given.Y, line);
+    AddKnown(id, given.X, given.Y, std::nullopt, line);
+    at = {given.X, given.Y, nullptr, known_.at(id).height};
   } else if (!Find(id, at)) {
     return Refuse(line, "station " + id + " neither known nor computed (--station)", RecordKind::kStation, id);
   }
@@ -186,30 +262,35 @@ void GsiReader::StartGivenStation(std::size_t line) {
 
 bool GsiReader::Find(const std::string& id, Coordinates& at) const {
   if (const auto known = known_.find(id); known != known_.end()) {
-    at = {known->second.X, known->second.Y, nullptr};
+    at = {known->second.X, known->second.Y, nullptr, known->second.height};
     return true;
   }
   if (computed_ == nullptr) return false;
   const auto computed = computed_->find(id);
   if (computed == computed_->end()) return false;
-  at = {computed->second.X, computed->second.Y, &computed->second};
+  at = {computed->second.X, computed->second.Y, &computed->second, std::nullopt};
   return true;
 }
 
-// A known point's coordinates: 81 the easting, 82 the northing.
+// A known point's coordinates: 81 the easting, 82 the northing, 83 its height.
 void GsiReader::TakeCoordinates(GsiBlock& block, std::size_t line) {
   const std::string id(GsiId(block.Word(kPointId).data));
   double easting = 0;
   double northing = 0;
+  double metres = 0;
+  std::optional<double> height;
   if (block.Length(kTargetEasting, easting)) block.Length(kTargetNorthing, northing);
+  if (block.Has(kPointHeight) && block.Length(kPointHeight, metres)) height = metres;
   if (block.Fault()) return Refuse(line, *block.Fault(), RecordKind::kPoint, id);
-  AddKnown(id, northing, easting, line);
+  AddKnown(id, northing, easting, height, line);
 }
 
-void GsiReader::AddKnown(const std::string& id, double northing, double easting, std::size_t line) {
+void GsiReader::AddKnown(const std::string& id, double northing, double easting, std::optional<double> height,
+                         std::size_t line) {
   KnownPoint point;
   point.X = northing;
   point.Y = easting;
+  point.height = height;
   point.file = file_;
   point.line = line;
   const std::string again = AddKnownPoint(known_, id, point);
@@ -221,23 +302,24 @@ void GsiReader::StartSetup(const std::string& id, const Coordinates& at, std::si
   setup_placed_ = true;
   setup_X_ = at.X;
   setup_Y_ = at.Y;
-  Record record;
+  station_pending_ = true;
+  station_id_ = id;
+  station_from_ = at.computed != nullptr ? at.computed->station : std::string();
+  Record& record = station_record_;
+  record = Record{};
   record.kind = RecordKind::kStation;
-  record.id = id;
   record.x = at.X;
   record.y = at.Y;
   record.line = line;
   record.chains = true;
-  if (at.computed != nullptr) record.computed_from = at.computed->station;
   record.instrument_oriented = instrument_oriented;
-  handler_.OnRecord(record);
+  record.station_height = at.height;
 }
 
-void GsiReader::TakeObservation(const std::string& id, double direction, bool measured, double distance,
-                                std::size_t line) {
+void GsiReader::TakeObservation(const std::string& id, Sight sight) {
   const auto [at, added] = target_index_.try_emplace(id, targets_.size());
   if (added) targets_.push_back(Target{id, {}});
-  targets_[at->second].sights.push_back({direction, distance, measured, line});
+  targets_[at->second].sights.push_back(std::move(sight));
 }
 
 // A sight without a distance is taken at the target's first measured one, or failing that at the
@@ -272,8 +354,58 @@ const GsiReader::Sight& GsiReader::FirstOf(const Target& target, std::size_t poi
                        [&](const Sight& sight) { return sight.point == point; });
 }
 
+const GsiReader::Sight* GsiReader::OtherTargetHeight(const Target& target, std::size_t point) {
+  const Sight& first = FirstOf(target, point);
+  const auto other = std::find_if(target.sights.begin(), target.sights.end(), [&](const Sight& sight) {
+    return sight.point == point && sight.target_height != first.target_height;
+  });
+  return other == target.sights.end() ? nullptr : &*other;
+}
+
+const GsiReader::Sight* GsiReader::FirstCoded(const Target& target, std::size_t point) {
+  const auto first = std::find_if(target.sights.begin(), target.sights.end(),
+                                  [&](const Sight& sight) { return sight.point == point && !sight.code.empty(); });
+  return first == target.sights.end() ? nullptr : &*first;
+}
+
+const GsiReader::Sight* GsiReader::OtherCode(const Target& target, std::size_t point) {
+  const Sight* first = FirstCoded(target, point);
+  if (first == nullptr) return nullptr;
+  const auto other = std::find_if(target.sights.begin(), target.sights.end(), [&](const Sight& sight) {
+    return sight.point == point && !sight.code.empty() && sight.code != first->code;
+  });
+  return other == target.sights.end() ? nullptr : &*other;
+}
+
+// Sights of one point taken at other target heights give it no height, as no one zenith angle and
+// slope distance stand for them; its X and Y are as ever. Of other codes, the first holds.
+void GsiReader::CheckAgreement(const Target& target, std::size_t point, const std::string& what) {
+  const auto height = [](const Sight& sight) {
+    return sight.target_height ? FixedText(*sight.target_height, 3) + " m" : std::string("none");
+  };
+  const Sight& first = FirstOf(target, point);
+  if (const Sight* other = OtherTargetHeight(target, point)) {
+    RefuseLine(other->line, what + target.id + ": target height " + height(*other) + " at line " +
+                                std::to_string(other->line) + " other than " + height(first) + " at line " +
+                                std::to_string(first.line) + ": no height");
+  }
+  if (const Sight* other = OtherCode(target, point)) {
+    const Sight& coded = *FirstCoded(target, point);
+    RefuseLine(other->line, what + target.id + ": code " + other->code + " at line " + std::to_string(other->line) +
+                                " other than " + coded.code + " at line " + std::to_string(coded.line) +
+                                ": the first holds");
+  }
+}
+
 void GsiReader::EndSetup() {
   if (!in_setup_) return;
+  if (station_pending_) {
+    station_record_.id = station_id_;
+    station_record_.computed_from = station_from_;
+    station_record_.instrument_height = instrument_height_;
+    handler_.OnRecord(station_record_);
+    station_pending_ = false;
+  }
   // Each target is a reference where its coordinates are known, or where a point computed before
   // lies where its sight does; a point otherwise, or several where its sights lie apart.
   const std::string tolerance = " (over " + FixedText(options_.same_point_m, 3) + " m)";
@@ -293,6 +425,9 @@ void GsiReader::EndSetup() {
       }
     }
     const std::string what = target.reference ? "reference " : "point ";
+    for (std::size_t point = 0; point < (target.reference ? 1 : target.points); ++point) {
+      CheckAgreement(target, point, what);
+    }
     for (std::size_t point = 1; point < target.points; ++point) {
       const Sight& other = FirstOf(target, point);
       std::string reason = what;
@@ -343,10 +478,14 @@ void GsiReader::EndSetup() {
 void GsiReader::HandOut(const Target& target, std::size_t point, RecordKind kind) {
   directions_.clear();
   distances_.clear();
+  zeniths_.clear();
+  slopes_.clear();
   for (const Sight& sight : target.sights) {
     if (sight.point != point) continue;
     directions_.push_back(sight.direction);
     if (sight.measured) distances_.push_back(sight.distance);
+    if (sight.zenith) zeniths_.push_back(*sight.zenith);
+    if (sight.slope) slopes_.push_back(*sight.slope);
   }
   if (kind == RecordKind::kPoint && distances_.empty()) return;  // refused above
   Record record;
@@ -363,9 +502,17 @@ void GsiReader::HandOut(const Target& target, std::size_t point, RecordKind kind
     record.distance = measured.mean;
     record.distance_spread = measured.spread;
   }
+  // Zenith angles and slope distances averaged as the distances are, at the one target height.
+  if (OtherTargetHeight(target, point) == nullptr) {
+    if (!zeniths_.empty()) record.zenith = ReduceDistances(zeniths_).mean;
+    if (!slopes_.empty()) record.slope = ReduceDistances(slopes_).mean;
+    record.target_height = FirstOf(target, point).target_height;
+  }
+  if (const Sight* coded = FirstCoded(target, point)) record.code = coded->code;
   if (kind == RecordKind::kRef) {
     record.x = target.at.X;
     record.y = target.at.Y;
+    record.height = target.at.height;
     if (target.at.computed != nullptr) record.computed_from = target.at.computed->station;
   }
   handler_.OnRecord(record);

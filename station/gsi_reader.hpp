@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -53,14 +54,20 @@ class GsiReader {
     double X = 0;
     double Y = 0;
     const ComputedPoint* computed = nullptr;
+    std::optional<double> height;  // a known point's
   };
-  // One sight, brought to face I; its distance 0 where none was measured.
+  // One sight, brought to face I; its distance 0 where none was measured. Its zenith angle, its
+  // slope distance where it has both (22 and 31), the target height in force at it, its code.
   struct Sight {
     double direction = 0;
     double distance = 0;
     bool measured = false;
     std::size_t line = 0;
     std::size_t point = 0;  // which of its target's points it gives, once the setup has ended
+    std::optional<double> zenith;
+    std::optional<double> slope;
+    std::optional<double> target_height;
+    std::string code;
   };
   // One id's sights in a setup, in the order read; at the setup's end, how many points they give,
   // and whether it is a reference, with its coordinates.
@@ -94,11 +101,20 @@ class GsiReader {
   void TakeStationBlock(GsiBlock& block, std::size_t line);
   void TakeCodeStation(GsiBlock& block, std::size_t line);
   void TakeCoordinates(GsiBlock& block, std::size_t line);
+  // A block of heights (87 or 88, no 21) and a code block (41 other than a station's).
+  void TakeHeights(GsiBlock& block, std::size_t line);
+  void TakeCodeBlock(GsiBlock& block, std::size_t line);
+  // A block's word 87, where it has one, is the target height from it on: a faulty one leaves none,
+  // and refuses the sights that would take it.
+  void TakeTargetHeight(GsiBlock& block, std::size_t line);
+  // The setup of a station block or a code station begins: the last one ends, and what its blocks
+  // left in force (heights, a code) goes with it.
+  void BeginSetup(const std::string& station);
   void StartGivenStation(std::size_t line);
   void StartSetup(const std::string& id, const Coordinates& at, std::size_t line, bool instrument_oriented);
   [[nodiscard]] bool Find(const std::string& id, Coordinates& at) const;
-  void AddKnown(const std::string& id, double northing, double easting, std::size_t line);
-  void TakeObservation(const std::string& id, double direction, bool measured, double distance, std::size_t line);
+  void AddKnown(const std::string& id, double northing, double easting, std::optional<double> height, std::size_t line);
+  void TakeObservation(const std::string& id, Sight sight);
   // The distance at which a target's sights without one are compared; how far apart two sights'
   // points lie at it.
   [[nodiscard]] double Reach(const Target& target, const Coordinates* at) const;
@@ -107,6 +123,14 @@ class GsiReader {
   // within the tolerance of it, or begins a point of its own.
   void SplitIntoPoints(Target& target, double reach) const;
   static const Sight& FirstOf(const Target& target, std::size_t point);
+  // The first sight of a point with a code; null where none has one.
+  static const Sight* FirstCoded(const Target& target, std::size_t point);
+  // The first sight of a point whose target height is not that of the point's first sight; the
+  // first whose code is not the first code given. Null where they agree.
+  static const Sight* OtherTargetHeight(const Target& target, std::size_t point);
+  static const Sight* OtherCode(const Target& target, std::size_t point);
+  // The messages of a point's sights that do not agree in their target heights or codes.
+  void CheckAgreement(const Target& target, std::size_t point, const std::string& what);
   void EndSetup();
   void HandOut(const Target& target, std::size_t point, RecordKind kind);
   // A refused line: of a record of `kind` (a refused station or reference refuses its station
@@ -135,12 +159,27 @@ class GsiReader {
   bool setup_placed_ = false;        // the setup's station has coordinates
   double setup_X_ = 0;
   double setup_Y_ = 0;
+  // The setup's station record, handed out at its end so that it holds the instrument height of
+  // the blocks after the station's; its id and the station it was computed from.
+  bool station_pending_ = false;
+  Record station_record_;
+  std::string station_id_;
+  std::string station_from_;
+  // What the setup's blocks left in force: whether a sight was taken, the instrument height, the
+  // target height (or the line of the faulty 87 that left none), the code for its next sight.
+  bool sighted_ = false;
+  std::optional<double> instrument_height_;
+  std::optional<double> target_height_;
+  std::size_t target_height_refused_ = 0;
+  std::string next_code_;
   std::vector<Refusal> held_;
   std::vector<Target> targets_;
   // Reused from setup to setup: the order of a setup's points, the sights of one.
   std::vector<PointOrder> points_;
   std::vector<double> directions_;
   std::vector<double> distances_;
+  std::vector<double> zeniths_;
+  std::vector<double> slopes_;
   std::unordered_map<std::string, std::size_t> target_index_;
 };
 

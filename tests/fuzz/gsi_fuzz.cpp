@@ -5,7 +5,9 @@
 //   - as a recipe for a survey of setups, written twice: as a GSI file (GSI-8 or GSI-16 block by
 //     block, every units digit, either face, sights repeated, stations by coordinates or by code
 //     block with a known list, or the first without its block and named by --station, with its
-//     coordinates or by id, every kind of line end) and as a station file of the same exact
+//     coordinates or by id, every kind of line end; heights and codes where an instrument writes
+//     them: 83 of a known point, 86 and 88 in a station block, 88 and 87 in blocks of their own, 87
+//     and 71 in a sight, code blocks) and as a station file of the same exact
 //     values, written in decimals by integer arithmetic. The known list comes in any dialect: split
 //     by blanks, commas, semicolons or tabs (decimal commas in the last two), with or without a
 //     header, its coordinates named N and E or X and Y in either order, ids quoted, heights and
@@ -202,7 +204,7 @@ class Survey {
       ys.push_back(Coordinate());
       const bool wide = Wide();
       Block(IdWord(ids.back(), wide) + " " + LengthWord("81..1", ys.back(), Length(), wide) + " " +
-                LengthWord("82..1", xs.back(), Length(), wide),
+                LengthWord("82..1", xs.back(), Length(), wide) + Height(" 83..1", wide),
             wide);
     }
     station_ += "station " + station + " " + Metres(x) + " " + Metres(y) + "\n";
@@ -221,8 +223,13 @@ class Survey {
       Block(Word("41....", 2, wide) + " " + IdWord(station, wide).replace(0, 2, "42"), wide);
     } else {
       Block(IdWord(station, wide) + " " + LengthWord("84..1", y, Length(), wide) + " " +
-                LengthWord("85..1", x, Length(), wide),
+                LengthWord("85..1", x, Length(), wide) + Height(" 86..1", wide) + Height(" 88..1", wide),
             wide);
+    }
+    // The instrument height, and a target height, in blocks of their own before the sights.
+    for (const std::string_view head : {"88..1", "87..1"}) {
+      const bool own_wide = Wide();
+      if (const std::string height = Height(head, own_wide); !height.empty()) Block(height, own_wide);
     }
     // The sights: the references first in the station file, as the GSI reader hands them out.
     std::string points;
@@ -234,7 +241,19 @@ class Survey {
       const long long distance = static_cast<long long>(1 + r_.Next() * 4 + r_.Below(4)) * kFeetStep;
       const unsigned times = r_.Below(4) == 0 ? 2 : 1;
       repeated_ = repeated_ || times > 1;
-      for (unsigned t = 0; t < times; ++t) Sight(id, direction, reference ? 0 : distance);
+      // A target height and a code the id's sights share: given before its first or in it, or in
+      // each (71); a code block codes only the first.
+      const unsigned coded = r_.Below(4);
+      const std::string code = std::to_string(100 + r_.Below(100));
+      if (coded == 1) {
+        const bool code_wide = Wide();
+        Block(Word("41....", std::stoll(code), code_wide), code_wide);
+      }
+      for (unsigned t = 0; t < times; ++t) {
+        const bool first = t == 0;
+        const bool own_code = coded == 3 || (coded == 2 && first);
+        Sight(id, direction, reference ? 0 : distance, own_code ? code : std::string(), first && r_.Below(2) == 0);
+      }
       if (reference) {
         station_ += "ref " + id + " " + Metres(xs[i]) + " " + Metres(ys[i]) + " " + Decimal(direction * 25, 4) + "\n";
       } else {
@@ -244,8 +263,19 @@ class Survey {
     station_ += points;
   }
 
-  // One sight in either face, its angles in units of their own.
-  void Sight(const std::string& id, long long direction, long long distance) {
+  // A height word, where the recipe gives one: up to 255 ft, a whole number of the feet step. Empty
+  // where it gives none.
+  std::string Height(std::string_view head, bool wide) {
+    if (r_.Below(2) == 0) return {};
+    const bool blank = head.starts_with(' ');
+    if (blank) head.remove_prefix(1);
+    return (blank ? " " : "") + LengthWord(head, static_cast<long long>(r_.Below(256)) * kFeetStep, Length(), wide);
+  }
+
+  // One sight in either face, its angles in units of their own; with the code given (71) and a
+  // target height (87) where asked.
+  void Sight(const std::string& id, long long direction, long long distance, const std::string& code = {},
+             bool target_height = false) {
     const bool wide = Wide();
     const AngleUnit& hz_unit = Angle();
     const AngleUnit& zenith_unit = Angle();
@@ -256,6 +286,8 @@ class Survey {
     std::string words = IdWord(id, wide) + " " + Word(std::string("21.10") + hz_unit.digit, hz, wide) + " " +
                         Word(std::string("22.10") + zenith_unit.digit, zenith, wide);
     if (distance != 0) words += " " + LengthWord("32..0", distance, Length(), wide);
+    if (target_height) words += Height(" 87..1", wide);
+    if (!code.empty()) words += " " + IdWord(code, wide).replace(0, 6, "71....");
     Block(words, wide);
   }
 

@@ -3,9 +3,11 @@
 // give what the same survey gives as a station file, byte for byte.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -660,6 +662,179 @@ TEST(GsiReader, PiecesOfAnySizeReadAsTheWhole) {
   for (const char c : input) piecewise.Feed(std::string_view(&c, 1));
   piecewise.Finish();
   EXPECT_EQ(pieces.text, whole.text);
+}
+
+// What the reader hands out for heights, as text: a line a record (its values shortest, "-" for
+// none) or refusal.
+class HeightRecorder final : public RecordHandler {
+ public:
+  void OnRecord(const Record& r) override {
+    text += std::to_string(r.line) + " " + std::string(r.id);
+    for (const std::optional<double>& value :
+         {std::optional<double>(r.direction), std::optional<double>(r.distance), r.station_height, r.instrument_height,
+          r.zenith, r.slope, r.target_height, r.height}) {
+      char digits[32] = "-";
+      if (value) *std::to_chars(digits, digits + sizeof digits - 1, *value).ptr = '\0';
+      text.append(" ").append(digits);
+    }
+    text += " '" + std::string(r.code) + "'\n";
+  }
+  void OnRefused(const RefusedLine& r) override {
+    text += std::to_string(r.line) + " refused " + std::string(r.reason) + "\n";
+  }
+  std::string text;
+};
+
+std::string ReadForHeights(std::string_view gsi) {
+  HeightRecorder recorder;
+  KnownPoints known;
+  GsiReader reader(recorder, known, true, "f.gsi");
+  reader.Feed(gsi);
+  reader.Finish();
+  return recorder.text;
+}
+
+// A survey with heights: A known at 900 ft (word 83), S1 at 1000 ft (86), the instrument 5 ft up
+// (88 in its own block), a target height of 10 ft (87 in its own block) for A, 15 ft given in B's
+// sight and so in force for P1 after it, P1 coded 7 by a code block and sighted in both faces at
+// a zenith angle of 95 grads and 100 ft. `zenith` the data of 95 grads and of 305 in the angle unit.
+std::string HeightFile(const GsiSurvey& s, long long zenith95, long long zenith305) {
+  const bool w = s.wide;
+  std::string file;
+  const auto block = [&] { file.append(w ? "\n*" : "\n"); };
+  // A word, after a blank where it is not the block's first.
+  const auto word = [&](std::string head, char units, long long data) {
+    if (file.back() != '\n' && file.back() != '*') file.append(" ");
+    file.append(Word(head + units, data, w));
+  };
+  const auto length = [&](std::string_view head, long long feet) {
+    word(std::string(head), s.length_units, feet * s.per_foot_e4 / 10000);
+  };
+  const auto angle = [&](std::string_view head, long long data) { word(std::string(head), s.angle_units, data); };
+  const auto sight = [&](std::string_view number, std::string_view id, long long hz, bool face_two) {
+    block();
+    file.append(IdWord(number, id, w));
+    angle("21.10", face_two ? (hz < s.half ? hz + s.half : hz - s.half) : hz);
+    angle("22.10", face_two ? zenith305 : zenith95);
+  };
+  block();
+  file.append(IdWord("0001", "A", w));
+  length("81..1", 5000);
+  length("82..1", 11000);
+  length("83..1", 900);
+  block();
+  file.append(IdWord("0002", "B", w));
+  length("81..1", 6000);
+  length("82..1", 10000);
+  block();
+  file.append(IdWord("0003", "S1", w));
+  length("84..1", 5000);
+  length("85..1", 10000);
+  length("86..1", 1000);
+  block();
+  length("88..1", 5);
+  block();
+  length("87..1", 10);
+  sight("0006", "A", 0, s.face_two);
+  sight("0007", "B", s.hundred, s.face_two);
+  length("87..1", 15);
+  block();
+  file.append(Word("41....", 7, w));
+  sight("0009", "P1", s.fifty, s.face_two);
+  length("31..0", 100);
+  sight("0010", "P1", s.fifty, !s.face_two);
+  length("31..0", 100);
+  return file.substr(1) + "\n";
+}
+
+// Every angle unit, length unit, width and face gives the same records: the station's heights, the
+// zenith angles in grads face I, the slope distance, the target height in force, the known height.
+TEST(GsiReader, HeightsAndCodesReadAlikeInEveryUnitAndFace) {
+  SetFloatEnvironment();
+  struct Case {
+    GsiSurvey survey;
+    long long zenith95, zenith305;
+  };
+  const Case cases[] = {
+      {{'2', 5000000, 10000000, 20000000, '0', 3048000, false, false, false}, 9500000, 30500000},
+      {{'3', 4500000, 9000000, 18000000, '.', 3048000, false, true, false}, 8550000, 27450000},
+      {{'4', 4500000, 9000000, 18000000, '6', 30480000, false, false, false}, 8530000, 27430000},
+      {{'5', 8000000, 16000000, 32000000, '8', 304800000, true, true, false}, 15200000, 48800000},
+      {{'2', 5000000, 10000000, 20000000, '1', 10000000, false, true, false}, 9500000, 30500000},
+      {{'4', 4500000, 9000000, 18000000, '7', 100000000, true, false, false}, 8530000, 27430000},
+  };
+  for (const Case& c : cases) {
+    const std::string gsi = HeightFile(c.survey, c.zenith95, c.zenith305);
+    EXPECT_EQ(ReadForHeights(gsi),
+              "3 S1 0 0 304.8 1.524 - - - - ''\n"
+              "6 A 0 0 - - 95 - 3.048 274.32 ''\n"
+              "7 B 100 0 - - 95 - 4.572 - ''\n"
+              "9 P1 50 30.38604033218574 - - 95 30.48 4.572 - '7'\n")
+        << gsi;
+  }
+}
+
+TEST(GsiReader, HeightsAndCodesInForceTheirFaultsAndWhereTheyDisagree) {
+  SetFloatEnvironment();
+  const std::string setup = std::string(kCoordinates) + std::string(kStationBlock);
+  struct Case {
+    std::string_view blocks, records;
+  };
+  const Case cases[] = {
+      // Sights of one point at two target heights: no height for it; of two codes, the first's.
+      {"110004+000000P1 21.102+05000000 22.102+09500000 31..00+00030480 87..10+00001500 71....+0000TREE\n"
+       "110005+000000P1 21.102+05000000 22.102+09500000 31..00+00030480 87..10+00001300 71....+00000OAK\n",
+       "3 S1 0 0 - - - - - - ''\n"
+       "5 refused point P1: target height 1.300 m at line 5 other than 1.500 m at line 4: no height\n"
+       "5 refused point P1: code OAK at line 5 other than TREE at line 4: the first holds\n"
+       "4 P1 50 30.38604033218574 - - - - - - 'TREE'\n"},
+      // A target height given after the first sight of an id and none before it.
+      {"110004+000000P1 21.102+05000000 32..00+00030480\n"
+       "87..10+00001500\n110006+000000P1 21.102+05000000 32..00+00030480\n",
+       "3 S1 0 0 - - - - - - ''\n"
+       "6 refused point P1: target height 1.500 m at line 6 other than none at line 4: no height\n"
+       "4 P1 50 30.48 - - - - - - ''\n"},
+      // A target height holds from sight to sight within its setup, and a new setup starts with none.
+      {"87..10+00001500\n110004+000000P1 21.102+05000000 32..00+00030480\n"
+       "110005+000000P2 21.102+05000000 32..00+00030480\n110006+000000S2 84..10+01524000 85..10+03048000\n"
+       "110007+000000P3 21.102+05000000 32..00+00030480\n",
+       "3 S1 0 0 - - - - - - ''\n5 P1 50 30.48 - - - - 1.5 - ''\n6 P2 50 30.48 - - - - 1.5 - ''\n"
+       "7 S2 0 0 - - - - - - ''\n8 P3 50 30.48 - - - - - - ''\n"},
+      // A code block codes the next sight only; a code of zeros is none.
+      {"410004+000000K7\n110005+000000P1 21.102+05000000 32..00+00030480\n"
+       "110006+000000P2 21.102+05000000 32..00+00030480\n410007+00000000\n"
+       "110008+000000P3 21.102+05000000 32..00+00030480 71....+00000000\n",
+       "3 S1 0 0 - - - - - - ''\n5 P1 50 30.48 - - - - - - 'K7'\n6 P2 50 30.48 - - - - - - ''\n"
+       "8 P3 50 30.48 - - - - - - ''\n"},
+      // A faulty 87 refuses the sights that would take it, until the next; the sight of its own
+      // block too.
+      {"87..10+0000150X\n110005+000000P1 21.102+05000000 32..00+00030480\n"
+       "110006+000000P2 21.102+05000000 32..00+00030480 87..19+00001500\n"
+       "110007+000000P3 21.102+05000000 32..00+00030480\n87..10+00001500\n"
+       "110009+000000P4 21.102+05000000 32..00+00030480\n",
+       "3 S1 0 0 - - - - - - ''\n"
+       "4 refused word 87: not a digit 'X' in the data at 8\n"
+       "5 refused no target height: word 87 at line 4 refused\n"
+       "6 refused word 87: units digit '9' is not one of the lengths' 0, 1, 6, 7, 8, .\n"
+       "7 refused no target height: word 87 at line 6 refused\n"
+       "9 P4 50 30.48 - - - - 1.5 - ''\n"},
+      // The instrument height after a sight is refused; a faulty one refuses the station.
+      {"110004+000000P1 21.102+05000000 32..00+00030480\n88..10+00001500\n",
+       "3 S1 0 0 - - - - - - ''\n"
+       "5 refused instrument height after the setup's first sight (word 88)\n"
+       "4 P1 50 30.48 - - - - - - ''\n"},
+      {"88..10+0000150X\n110005+000000P1 21.102+05000000 32..00+00030480\n",
+       "4 refused word 88: not a digit 'X' in the data at 8\n5 P1 50 30.48 - - - - - - ''\n"},
+      // A faulty 86 refuses its station; a faulty 83 its coordinate block.
+      {"110004+000000S2 84..10+01524000 85..10+03048000 86..10+0000100Y\n"
+       "110005+000000Q1 81..10+00001000 82..10+00002000 83..10+0000100Z\n",
+       "3 S1 0 0 - - - - - - ''\n4 refused word 86: not a digit 'Y' in the data at 8\n"
+       "5 refused word 83: not a digit 'Z' in the data at 8\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string gsi = setup + std::string(c.blocks);
+    EXPECT_EQ(ReadForHeights(gsi), c.records) << c.blocks;
+  }
 }
 
 // A UTF-8 byte-order mark at the start of an input or a list is skipped, whole or cut into pieces;
