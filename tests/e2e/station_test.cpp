@@ -156,7 +156,9 @@ TEST(StationProgram, KnownAxesTellWhichOfXAndYIsTheNorthing) {
       "410001+00000002 42....+000000S1\n110002+0000000A 21.102+00000000\n"
       "110003+0000000B 21.102+10000000\n110004+00000101 21.102+05000000 32..00+00100000\n";
   const std::string read = "list " + gis.Name() + ": 3 points; id 'FID', X 'Y', Y 'X', H 'Z'\n";
-  ExpectRun(RunStation({"--known-axes=en", "--known", gis.Name(), "-"}, gsi), kPoint, read + kReport, 0);
+  // S1's height comes with it from the list.
+  const std::string height = "  height 12.500 given\n";
+  ExpectRun(RunStation({"--known-axes=en", "--known", gis.Name(), "-"}, gsi), kPoint, read + kReport + height, 0);
   // Taken as northings, B lies west of S1, not south: its orientation is 200 grads off A's.
   ExpectRun(RunStation({"--known-axes", "ne", "--known", gis.Name(), "-"}, gsi),
             "101                 900.000       1000.000\n",
@@ -166,7 +168,7 @@ TEST(StationProgram, KnownAxesTellWhichOfXAndYIsTheNorthing) {
                 "  ref                  distance      azimuth  orientation   residual   deviation\n"
                 "  A                     141.421      50.0000      50.0000 -1000000.0 cc -222144.1 mm\n"
                 "  B                     141.421     350.0000     250.0000 1000000.0 cc 222144.1 mm\n"
-                "  mean 150.0000, 2 references, largest residual -1000000.0 cc\n",
+                "  mean 150.0000, 2 references, largest residual -1000000.0 cc\n" + height,
             0);
   ExpectRun(RunStation({"--known-axes=xy", "--known", gis.Name()}, gsi), "",
             "polar-station: bad value 'xy' for --known-axes\nTry 'polar-station --help' for more information.\n", 2);

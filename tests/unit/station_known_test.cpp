@@ -37,6 +37,8 @@ struct Case {
   std::string lists_report;  // the lists' report lines
   std::string errors;
   bool computed;  // P1 and the station's report block follow
+  // The block's last line where the station's known point has a height.
+  std::string height_line = {};
 };
 
 TEST(KnownLists, EveryDialectGivesItsPointsByItsNamesOrPositions) {
@@ -95,7 +97,8 @@ TEST(KnownLists, EveryDialectGivesItsPointsByItsNamesOrPositions) {
        ne,
        "list k.csv: 3 points; id 'Point ID', X 'N', Y 'E', H 'Elev', code 'Code'\n",
        "",
-       true},
+       true,
+       "  height 100.250 given\n"},
       {{"pt\tnorthing\teasting\tdate\nS1\t3048\t1524\t2020-05-01\nA\t3352,8\t1524\t\nB\t 3048 \t1828,8\t\n"},
        ne,
        "list k.csv: 3 points; id 'pt', X 'northing', Y 'easting'; ignored 'date'\n",
@@ -166,7 +169,8 @@ TEST(KnownLists, EveryDialectGivesItsPointsByItsNamesOrPositions) {
        "list k.csv: 3 points; id 'id', X 'X', Y 'Y', H 'H'\n"
        "list l.csv: 1 point; no header, by position: id, X, Y, H\n",
        "polar-station: l.csv:1: point S1 given again, other than at k.csv:2: the later holds\n",
-       true},
+       true,
+       "  height 11.000 given\n"},
       // A point given again without a height keeps the one it had.
       {{"id,X,Y,H\nS1,3048,1524,10\nA,3352.8,1524\nB,3048,1828.8\n",
         "110001+000000S1 84..10+01524000 85..10+03048000\n", "S1 3048 1524 11\n"},
@@ -174,7 +178,8 @@ TEST(KnownLists, EveryDialectGivesItsPointsByItsNamesOrPositions) {
        "list k.csv: 3 points; id 'id', X 'X', Y 'Y', H 'H'\nlist l.csv: 1 point from GSI blocks\n"
        "list m.csv: 1 point; no header, by position: id, X, Y, H\n",
        "polar-station: m.csv:1: point S1 given again, other than at l.csv:1: the later holds\n",
-       true},
+       true,
+       "  height 11.000 given\n"},
       {{"id,X,Y\nS1,3048,1524\nA,1,1\nB,3048,1828.8\n", "110002+0000000A 81..10+01524000 82..10+03352800\n"},
        ne,
        "list k.csv: 3 points; id 'id', X 'X', Y 'Y'\nlist l.csv: 1 point from GSI blocks\n",
@@ -189,7 +194,7 @@ TEST(KnownLists, EveryDialectGivesItsPointsByItsNamesOrPositions) {
     const MemoryRun run = RunInMemory({.known_axes = c.axes}, gsi, lists);
     const std::string shown = std::string(c.lists.front());
     EXPECT_EQ(run.points, c.computed ? std::string(kPoint) : "") << shown;
-    EXPECT_EQ(run.report, c.lists_report + (c.computed ? expected.report : "")) << shown;
+    EXPECT_EQ(run.report, c.lists_report + (c.computed ? expected.report + c.height_line : "")) << shown;
     EXPECT_EQ(run.errors, c.errors) << shown;
     EXPECT_EQ(run.status, c.errors.empty() ? 0 : 1) << shown;
   }
