@@ -168,7 +168,8 @@ TEST(StationProgram, KnownAxesTellWhichOfXAndYIsTheNorthing) {
                 "  ref                  distance      azimuth  orientation   residual   deviation\n"
                 "  A                     141.421      50.0000      50.0000 -1000000.0 cc -222144.1 mm\n"
                 "  B                     141.421     350.0000     250.0000 1000000.0 cc 222144.1 mm\n"
-                "  mean 150.0000, 2 references, largest residual -1000000.0 cc\n" + height,
+                "  mean 150.0000, 2 references, largest residual -1000000.0 cc\n" +
+                height,
             0);
   ExpectRun(RunStation({"--known-axes=xy", "--known", gis.Name()}, gsi), "",
             "polar-station: bad value 'xy' for --known-axes\nTry 'polar-station --help' for more information.\n", 2);
