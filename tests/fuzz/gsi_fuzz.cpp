@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "numtext/blanks.hpp"
 #include "station/options.hpp"
 #include "station/station.hpp"
 #include "tests/fuzz/fuzz_check.hpp"
@@ -301,6 +302,46 @@ class Survey {
   std::vector<std::string> station_arguments_;
 };
 
+// The points' plane part alone: each text line to its id, X and Y, each CSV line to its first four
+// fields (the recipe's ids hold no comma), so that a GSI file's heights and codes, which the
+// station file of its plane values does not carry, are left out of the comparison.
+std::string PlanePoints(std::string_view points, Format format) {
+  std::string plane;
+  while (!points.empty()) {
+    const std::size_t end = points.find('\n');
+    std::string_view line = points.substr(0, end);
+    std::size_t cut = 0;
+    for (int field = 0; field < (format == Format::kCsv ? 4 : 3) && cut < line.size(); ++field) {
+      if (format == Format::kCsv) {
+        cut = line.find(',', cut == 0 ? 0 : cut + 1);
+        if (cut == std::string_view::npos) cut = line.size();
+      } else {
+        cut += polar::CountBlanks(line.substr(cut));
+        cut += polar::CountTokenBytes(line.substr(cut));
+      }
+    }
+    plane.append(line.substr(0, cut));
+    if (format == Format::kCsv && !line.substr(0, cut).ends_with('\r')) plane += '\r';
+    plane += '\n';
+    points.remove_prefix(end == std::string_view::npos ? points.size() : end + 1);
+  }
+  return plane;
+}
+
+// The report without its stations' height lines, which follow each block's mean line.
+std::string PlaneReport(std::string_view report) {
+  std::string plane;
+  bool heights = false;
+  while (!report.empty()) {
+    const std::string_view line = report.substr(0, report.find('\n') + 1);
+    report.remove_prefix(line.size());
+    if (line.starts_with("station ") || line.starts_with("list ")) heights = false;
+    if (!heights) plane.append(line);
+    if (line.starts_with("  mean ") || line.starts_with("  orientation 0 given")) heights = true;
+  }
+  return plane;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -348,7 +389,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const MemoryRun by_gsi = polar::station::RunInMemory(plain, gsi, known);
   const MemoryRun by_station = polar::station::RunInMemory(plain, station);
-  Check(by_gsi.points == by_station.points, "the GSI file's points differ from the station file's");
+  Check(PlanePoints(by_gsi.points, plain.format) == PlanePoints(by_station.points, plain.format),
+        "the GSI file's points differ from the station file's");
   Check(by_gsi.status == by_station.status, "the GSI file's status differs from the station file's");
   // The list's report line comes first, going on indented where it passes 80 columns.
   Check(by_gsi.report.starts_with("list k.txt: "), "the list's report line missing");
@@ -357,8 +399,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gsi_report.remove_prefix(gsi_report.find('\n') + 1);
   }
   if (!survey.Repeated()) {
-    Check(gsi_report == by_station.report, "the GSI file's report differs from the station file's");
-    Check(polar::station::RunInMemory(options, gsi, known).points == by_station.points,
+    Check(PlaneReport(gsi_report) == by_station.report, "the GSI file's report differs from the station file's");
+    Check(PlanePoints(polar::station::RunInMemory(options, gsi, known).points, plain.format) ==
+              PlanePoints(by_station.points, plain.format),
           "a spread limit refused an id sighted once");
   }
   return 0;

@@ -11,6 +11,7 @@
 //     new point, and MeanOrientation, for two references the dialog's mean bit for bit, has its own
 //     unit tests. What this checks there is what polar-station adds: reading the records, keeping
 //     each station's numbers with its points, refusing what it must, writing each point's digits.
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstddef>
@@ -129,10 +130,16 @@ class Book {
 
   [[nodiscard]] const std::string& Text() const { return text_; }
   [[nodiscard]] const std::vector<std::size_t>& LineEnds() const { return line_ends_; }
+  // Whether the bytes from `begin` to `end`, cut at line ends, hold a record's line: an input of
+  // blank and comment lines alone gives no station, and is named.
+  [[nodiscard]] bool HoldsARecord(std::size_t begin, std::size_t end) const {
+    return std::any_of(record_ends_.begin(), record_ends_.end(), [&](std::size_t e) { return e > begin && e <= end; });
+  }
   [[nodiscard]] const std::vector<Point>& Points() const { return points_; }
 
  private:
   void Record(const std::vector<std::string>& fields) {
+    in_record_ = true;
     static constexpr std::string_view kBlanks[] = {" ", " ", "\t", "   ", " \x01", "\r", std::string_view("\0", 1)};
     if (r_.Below(8) == 0) text_ += kBlanks[r_.Below(std::size(kBlanks))];
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -144,6 +151,8 @@ class Book {
     if (r_.Below(8) == 0) text_ += " # noted";
     text_ += r_.Below(4) == 0 ? "\r\n" : "\n";
     line_ends_.push_back(text_.size());
+    if (in_record_) record_ends_.push_back(text_.size());
+    in_record_ = false;
   }
 
   void StationRecord() {
@@ -285,6 +294,8 @@ class Book {
   const Options& options_;
   std::string text_;
   std::vector<std::size_t> line_ends_;
+  std::vector<std::size_t> record_ends_;  // of the lines that hold a record
+  bool in_record_ = false;
   Station station_;
   int stations_ = 0;
   int points_seen_ = 0;
@@ -353,6 +364,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     inputs = {{"one", std::string_view(text).substr(0, first)},
               {"two", std::string_view(text).substr(first, second - first)},
               {"three", std::string_view(text).substr(second)}};
+    refused =
+        refused || !b.HoldsARecord(0, first) || !b.HoldsARecord(first, second) || !b.HoldsARecord(second, text.size());
   } else {
     text = input.rest;
     const std::size_t first = text.size() * ((head >> 3U) % 4) / 4;

@@ -19,9 +19,22 @@ import ezdxf
 STATION = "station S1 1000 1000\nref A 1100 1100 0\nref B 900 1100 100\npoint 101 50 100\npoint 102 150 100\n"
 POINTS = {"101": (1000.0, 1100.0), "102": (900.0, 1000.0)}
 
+# The same station from a GSI-8 file, at height 100 with an instrument 1.5 m high: 101 and 102
+# sighted level at 100 m, 101 coded TREE. Each lies at 100 + 1.5 + (1 - 0.13) 100^2 / (2 R), 101.501.
+GSI = (
+    "110001+0000000A 81..10+01100000 82..10+01100000\n"
+    "110002+0000000B 81..10+01100000 82..10+00900000\n"
+    "110003+000000S1 84..10+01000000 85..10+01000000 86..10+00100000 88..10+00001500\n"
+    "110004+0000000A 21.102+00000000 22.102+10000000\n"
+    "110005+0000000B 21.102+10000000 22.102+10000000\n"
+    "110006+00000101 21.102+05000000 22.102+10000000 31..00+00100000 71....+0000TREE\n"
+    "110007+00000102 21.102+15000000 22.102+10000000 31..00+00100000\n"
+)
+HEIGHTS = {"101": (101.501, "TREE"), "102": (101.501, "")}
 
-def run(program, fmt):
-    done = subprocess.run([program, "--format", fmt], input=STATION.encode(), capture_output=True, check=True)
+
+def run(program, fmt, source=STATION):
+    done = subprocess.run([program, "--format", fmt], input=source.encode(), capture_output=True, check=True)
     return done.stdout
 
 
@@ -43,10 +56,25 @@ def main():
     for r in rows:
         check(len(r) == 5 and (float(r[1]), float(r[2])) == POINTS[r[0]], f"the PNEZD file's point {r}")
 
+    rows = list(csv.DictReader(io.StringIO(run(program, "csv", GSI).decode(), newline="")))
+    check([r["id"] for r in rows] == ["101", "102"], f"the CSV's ids with heights: {rows}")
+    for r in rows:
+        check((float(r["X"]), float(r["Y"])) == POINTS[r["id"]], f"the CSV's point with its height {r}")
+        check((float(r["H"]), r["code"]) == HEIGHTS[r["id"]], f"the CSV's height and code {r}")
+
+    rows = list(csv.reader(io.StringIO(run(program, "pnezd", GSI).decode(), newline="")))
+    for r in rows:
+        check((float(r[3]), r[4]) == HEIGHTS[r[0]], f"the PNEZD file's height and code {r}")
+
+    check_dxf(program, STATION, {"101": 0.0, "102": 0.0}, {"101": "0", "102": "0"})
+    check_dxf(program, GSI, {"101": 101.501, "102": 101.501}, {"101": "TREE", "102": "0"})
+
+
+def check_dxf(program, source, heights, layers):
     with tempfile.TemporaryDirectory() as directory:
         path = os.path.join(directory, "points.dxf")
         with open(path, "wb") as drawing:
-            drawing.write(run(program, "dxf"))
+            drawing.write(run(program, "dxf", source))
         doc = ezdxf.readfile(path)
         auditor = doc.audit()
         check(not auditor.errors and not auditor.fixes, f"the DXF audit: {auditor.errors} {auditor.fixes}")
@@ -58,9 +86,10 @@ def main():
         for point, text in zip(points, texts):
             x, y, z = point.dxf.location
             # The drawing's x is the easting, Y; its y the northing, X.
-            check(POINTS[text.dxf.text] == (y, x) and z == 0, f"the DXF point {text.dxf.text} at {x} {y} {z}")
-            check(tuple(text.dxf.insert) == (x, y, z), f"the DXF text {text.dxf.text} at {text.dxf.insert}")
-            check(point.dxf.layer == "0", f"the DXF layer {point.dxf.layer}")
+            name = text.dxf.text
+            check(POINTS[name] == (y, x) and z == heights[name], f"the DXF point {name} at {x} {y} {z}")
+            check(tuple(text.dxf.insert) == (x, y, z), f"the DXF text {name} at {text.dxf.insert}")
+            check(point.dxf.layer == text.dxf.layer == layers[name], f"the DXF layer {point.dxf.layer} of {name}")
 
 
 main()
