@@ -54,6 +54,10 @@ class NumberScanner {
   // The outcome for the bytes fed so far, taken as the whole token. Raises no floating-point flag
   // but inexact.
   [[nodiscard]] NumberResult Finish() const;
+  // The decimal a valid token's double is rounded from, and its sign: for a conversion of the
+  // token's exact value of the caller's own (an angle in degrees to grads). A zero has no digits.
+  // Valid while the scanner is neither fed nor reset.
+  [[nodiscard]] Decimal ExactDecimal(bool& negative) const;
 
  private:
   enum class State : std::uint8_t {
