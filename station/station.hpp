@@ -46,6 +46,15 @@ enum class KnownAxes : std::uint8_t {
   kEastNorth,
 };
 
+// How the station format writes its angles, every direction and zenith angle of it (--angles): in
+// grads, in decimal degrees, or in degrees, minutes and seconds as D.MMSS (123.4530 for
+// 123 degrees 45' 30", any digits after them a decimal of the seconds). A GSI word gives its own.
+enum class AngleUnit : std::uint8_t {
+  kGrads,
+  kDegrees,
+  kDms,
+};
+
 struct Options {
   Format format = Format::kText;
   bool weighted = false;       // --weighted: the mean orientation weighted by the distances
@@ -60,6 +69,7 @@ struct Options {
   bool has_station = false;                       // --station given
   GivenStation station{};                         // its value
   double same_point_m = kDefaultSamePointMetres;  // --same-point
+  AngleUnit angles = AngleUnit::kGrads;           // --angles
 };
 
 // One input as if it were a file: its name as messages show it ("-" for standard input) and its
