@@ -28,6 +28,8 @@ std::string Describe(const CommandLine& line) {
   if (line.options.oriented) text += " oriented";
   if (line.options.spread_limited) text.append(" spread ").append(std::to_string(line.options.max_spread_cc));
   if (line.options.known_axes == KnownAxes::kEastNorth) text += " axes en";
+  if (line.options.angles == AngleUnit::kDegrees) text += " degrees";
+  if (line.options.angles == AngleUnit::kDms) text += " dms";
   for (const std::string_view known : line.known) text.append(" known ").append(known);
   if (line.options.has_station) {
     const GivenStation& station = line.options.station;
@@ -71,6 +73,9 @@ TEST(StationOptions, EachArgumentSetsItsOptionOrNamesAFile) {
       {{"--same-point", "0.5", "--same-point=0"}, "text same 0.000000 files"},
       {{"--known-axes", "en", "--known=k.csv"}, "text axes en known k.csv files"},
       {{"--known-axes=en", "--known-axes=ne"}, "text files"},
+      {{"--angles", "degrees"}, "text degrees files"},
+      {{"--angles=dms", "a"}, "text dms files a"},
+      {{"--angles=dms", "--angles=grads"}, "text files"},
       // The value of an option is the next argument, whatever it looks like.
       {{"--report", "--weighted"}, "text report --weighted files"},
       // After -- every argument is a file; - is standard input there too.
@@ -102,6 +107,8 @@ TEST(StationOptions, TheFirstUnknownOptionOrBadValueRefusesTheLine) {
       {{"--known="}, "polar-station: bad value '' for --known"},
       {{"--known-axes=EN"}, "polar-station: bad value 'EN' for --known-axes"},
       {{"--known-axes", "xy"}, "polar-station: bad value 'xy' for --known-axes"},
+      {{"--angles", "gon"}, "polar-station: bad value 'gon' for --angles"},
+      {{"--angles=Degrees"}, "polar-station: bad value 'Degrees' for --angles"},
       {{"--max-spread=-3"}, "polar-station: bad value '-3' for --max-spread"},
       {{"--oriented=yes"}, "polar-station: unknown option '--oriented=yes'"},
       {{"--format"}, "polar-station: option '--format' needs a value"},
@@ -114,6 +121,7 @@ TEST(StationOptions, TheFirstUnknownOptionOrBadValueRefusesTheLine) {
       {{"--station", "S1", "100", "f.gsi"}, "polar-station: option '--station' needs X and Y, or neither"},
       {{"--same-point=-1"}, "polar-station: bad value '-1' for --same-point"},
       {{"--known-axes"}, "polar-station: option '--known-axes' needs a value"},
+      {{"--angles"}, "polar-station: option '--angles' needs a value"},
   };
   for (const Case& c : cases) EXPECT_EQ(Describe(ParseCommandLine(c.args)), c.parsed) << c.parsed;
 }
