@@ -198,13 +198,6 @@ NumberResult NumberScanner::Finish() const {
   return {true, static_cast<Real>(negative_ ? -magnitude : magnitude), NumberError::kNone, 0};
 }
 
-Decimal NumberScanner::ExactDecimal(bool& negative) const {
-  negative = negative_;
-  // Each term lies within +-2^59, so the sum cannot overflow.
-  const std::int64_t scale = shift_ + (exponent_negative_ ? -exponent_ : exponent_);
-  return {word_, digits_, kept_, dropped_nonzero_, scale};
-}
-
 NumberResult ParseNumber(std::string_view token) {
   NumberScanner scanner;
   scanner.Feed(token);

@@ -64,6 +64,11 @@ bool IsLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// What an angle is, for its exact conversion: a direction; a zenith angle, face II brought to face
+// I; the direction of a sight whose zenith angle was so brought, turned by a half turn. The last
+// two lie within a full turn.
+enum class Turn : std::uint8_t { kDirection, kZenith, kFaceTwo };
+
 // Why a zenith angle is refused: it lies outside the one turn the instrument's circle reads.
 constexpr std::string_view kZenithRange = "not from 0 to a full turn";
 
@@ -79,42 +84,39 @@ std::int64_t DigitCount(UInt128 value) {
   return count;
 }
 
-// The angle of the token `scanner` holds, in `unit`, to grads: its exact value converted exactly,
-// then rounded once, by the GSI words' own conversion (station/gsi_words.hpp), so that a station
-// file and a GSI file of the same decimals give the same doubles. A zenith angle beyond a half
-// turn is brought to face I, exactly, before that rounding. Empty, or why it is refused.
-std::string ExactAngle(const NumberScanner& scanner, AngleUnit unit, bool zenith, double& grads) {
-  bool negative = false;
-  const Decimal decimal = scanner.ExactDecimal(negative);
-  // The digits as one integer below 10^19, trailing zeros dropped: the exact value is
-  // magnitude * 10^scale.
-  if (decimal.count > kWordDigits &&
-      (decimal.more ||
-       std::any_of(decimal.rest, decimal.rest + (decimal.count - kWordDigits), [](char c) { return c != '0'; }))) {
-    return "more than 19 significant digits";
-  }
-  UInt128 magnitude = decimal.word;
-  std::int64_t scale =
-      decimal.scale + static_cast<std::int64_t>(decimal.count > kWordDigits ? decimal.count - kWordDigits : 0);
-  if (magnitude == 0) {
+// An angle held, in `unit`, to grads: its exact value converted exactly, then rounded once, by the
+// GSI words' own conversion (station/gsi_words.hpp), so that a station file and a GSI file of the
+// same decimals give the same doubles. A zenith angle beyond a half turn is brought to face I, and
+// the direction of such a sight turned by a half turn, exactly, before that rounding, as the GSI
+// reader does in its steps. Empty, or why it is refused; `folded` tells a zenith angle brought to
+// face I.
+std::string ExactAngle(const HeldAngle& angle, AngleUnit unit, Turn turn, double& grads, bool& folded) {
+  if (!angle.exact) return "more than 19 significant digits";
+  // The exact value is magnitude * 10^scale, trailing zeros dropped.
+  UInt128 magnitude = angle.word;
+  std::int64_t scale = angle.scale;
+  const bool negative = angle.negative;
+  const bool ranged = turn != Turn::kDirection;
+  if (ranged && negative && magnitude != 0) return std::string(kZenithRange);
+  if (magnitude == 0 && turn != Turn::kFaceTwo) {
     grads = negative ? -0.0 : 0.0;
     return {};
   }
-  if (zenith && negative) return std::string(kZenithRange);
-  while (magnitude % 10 == 0) {
+  if (magnitude == 0) scale = 0;
+  while (magnitude != 0 && magnitude % 10 == 0) {
     magnitude /= 10;
     ++scale;
   }
   // Far beyond a double either way, whatever the unit: an infinity, or a zero.
-  if (scale > 330) return zenith ? std::string(kZenithRange) : "beyond the range of a double";
-  if (scale < -360) {
+  if (scale > 330) return ranged ? std::string(kZenithRange) : "beyond the range of a double";
+  if (scale < -360 && !ranged) {
     grads = negative ? -0.0 : 0.0;
     return {};
   }
   // In the steps of a GSI unit (station/gsi_words.hpp): 1/100000 grad or degree, or for DMS a
   // tenth of a second; magnitude * 10^scale of them.
   char steps = unit == AngleUnit::kGrads ? '2' : '3';
-  if (unit == AngleUnit::kDms && scale < 0) {
+  if (unit == AngleUnit::kDms && scale < 0 && magnitude != 0) {
     // D.MMSS and the seconds' decimals: held as a whole number of 10^-places degrees.
     const std::int64_t places = std::max<std::int64_t>(4, -scale);
     const UInt128 whole = magnitude * PowerOfTen(places + scale);
@@ -134,18 +136,24 @@ std::string ExactAngle(const NumberScanner& scanner, AngleUnit unit, bool zenith
   } else {
     scale += 5;
   }
-  if (zenith) {
+  if (ranged) {
     if (scale > 0) {
       // A whole number of steps: beyond 10^9 of them, beyond a full turn in any unit.
       if (DigitCount(magnitude) + scale > 9) return std::string(kZenithRange);
       magnitude *= PowerOfTen(scale);
       scale = 0;
     }
-    // Below a step where the scale is finer than 10^-24: within a half turn.
-    if (scale >= -24) {
-      const UInt128 half = static_cast<UInt128>(HalfTurnSteps(steps)) * PowerOfTen(-scale);
+    const UInt128 half_steps = static_cast<UInt128>(HalfTurnSteps(steps));
+    if (scale >= -30) {
+      const UInt128 half = half_steps * PowerOfTen(-scale);
       if (magnitude > 2 * half) return std::string(kZenithRange);
-      if (magnitude > half) magnitude = 2 * half - magnitude;
+      folded = magnitude > half;
+      if (turn == Turn::kZenith && folded) magnitude = 2 * half - magnitude;
+      if (turn == Turn::kFaceTwo) magnitude = magnitude < half ? magnitude + half : magnitude - half;
+    } else if (turn == Turn::kFaceTwo) {
+      // Below 10^-11 steps: a half turn and so little more rounds to the half turn.
+      magnitude = half_steps;
+      scale = 0;
     }
   }
   grads = AngleGrads(magnitude, negative, steps, scale);
@@ -341,7 +349,7 @@ void RecordReader::RefuseNumber(const NumberResult& result) {
 }
 
 // The number field just read, as a double: true, or false with the line refused.
-bool RecordReader::TakeNumber(double& value) {
+[[gnu::always_inline]] inline bool RecordReader::TakeNumber(double& value) {
   const NumberResult result = scanner_.Finish();
   if (!result.valid) {
     RefuseNumber(result);
@@ -358,10 +366,21 @@ bool RecordReader::TakeNumber(double& value) {
 
 // The angle just read, `value` its double, to grads: in grads the double is the nearest to the exact
 // value already, but for a zenith angle beyond a half turn (or below 0), which the exact conversion
-// takes too. True, or false with the line refused.
+// takes too; a zenith angle so brought to face I turns its sight's direction. True, or false with
+// the line refused.
 bool RecordReader::TakeAngle(bool zenith, double& value) {
   if (angles_ == AngleUnit::kGrads && (!zenith || (value >= 0 && value <= 200))) return true;
-  const std::string reason = ExactAngle(scanner_, angles_, zenith, value);
+  bool folded = false;
+  std::string reason = ExactAngle(zenith ? HoldAngle(scanner_) : direction_, angles_,
+                                  zenith ? Turn::kZenith : Turn::kDirection, value, folded);
+  if (reason.empty() && folded) {
+    double& direction = values_[kind_ == RecordKind::kPoint ? 0 : 2];
+    reason = ExactAngle(direction_, angles_, Turn::kFaceTwo, direction, folded);
+    if (!reason.empty()) {
+      Refuse(std::string(FieldName(kind_ == RecordKind::kPoint ? 2 : 4)) + ": " + reason);
+      return false;
+    }
+  }
   if (reason.empty()) return true;
   Refuse(std::string(CurrentName()) + ": " + reason);
   return false;
@@ -374,10 +393,11 @@ void RecordReader::EndField() {
     case Role::kNumber: {
       double& value = values_[field_ - 2];
       if (!TakeNumber(value)) return;
-      // The directions: a point's first number, a reference's third.
-      if (angles_ != AngleUnit::kGrads && field_ == (kind_ == RecordKind::kPoint ? 2U : 4U) &&
-          !TakeAngle(false, value)) {
-        return;
+      // The directions, a point's first number and a reference's third, held for a face II
+      // sight, which turns its direction exactly.
+      if (field_ == (kind_ == RecordKind::kPoint ? 2U : 4U)) {
+        direction_ = HoldAngle(scanner_);
+        if (angles_ != AngleUnit::kGrads && !TakeAngle(false, value)) return;
       }
       break;
     }

@@ -2,6 +2,7 @@
 // dialog's token syntax; in bounded memory whatever the length of a line.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -58,6 +59,27 @@ struct Record {
 // The KEY=VALUE fields of the station format, in the order of their bits in a line's keys.
 enum class FieldKey : std::uint8_t { kHeight, kInstrument, kZenith, kSlope, kTarget, kCode };
 inline constexpr std::size_t kFieldKeys = 6;
+
+// An angle's token held as its exact value, word * 10^scale with its sign, where it has at most 19
+// significant digits (`exact`): for a conversion of it to grads later on its line.
+struct HeldAngle {
+  std::uint64_t word = 0;
+  std::int64_t scale = 0;
+  bool negative = false;
+  bool exact = true;
+};
+inline HeldAngle HoldAngle(const NumberScanner& scanner) {
+  HeldAngle angle;
+  const Decimal decimal = scanner.ExactDecimal(angle.negative);
+  angle.word = decimal.word;
+  angle.scale = decimal.scale;
+  if (decimal.count > kWordDigits) {
+    angle.scale += static_cast<std::int64_t>(decimal.count - kWordDigits);
+    angle.exact = !decimal.more && std::all_of(decimal.rest, decimal.rest + (decimal.count - kWordDigits),
+                                               [](char c) { return c == '0'; });
+  }
+  return angle;
+}
 
 // Why the number scanner refused a token, as a message says it; positions count from 1.
 std::string NumberReason(const NumberResult& result);
@@ -172,6 +194,7 @@ class RecordReader {
   char id_[kMaxIdBytes] = {};
   std::size_t id_length_ = 0;
   double values_[3] = {};
+  HeldAngle direction_;  // the direction of the line, as its token gave it
   // The keys given on the line (a bit each), their values, the key being read, and the field the
   // first of them took: where the fixed fields ended.
   unsigned keys_ = 0;

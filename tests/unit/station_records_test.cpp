@@ -2,6 +2,7 @@
 // whole or in pieces of any size, and in bounded memory whatever the length of a line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -187,10 +188,11 @@ TEST(StationRecords, TakesTheKeysOfEachRecord) {
       {"point p 50 z=50 s=100\n", {"1: point 'p' 0 0 50 " + Shown(HorizontalDistance(100, 50)) + " z=50 s=100"}},
       // A distance given holds beside a slope distance, which is kept.
       {"point p 50 70 s=100 z=50\n", {"1: point 'p' 0 0 50 70 z=50 s=100"}},
-      // Face II to face I exactly: 400 - 399.99 is 0.01, not 400 less the double of 399.99.
-      {"point p 1 2 z=399.99\n", {"1: point 'p' 0 0 1 2 z=0.01"}},
+      // Face II to face I exactly, the direction turned by a half turn: 400 - 399.99 is 0.01, not
+      // 400 less the double of 399.99.
+      {"point p 1 2 z=399.99\n", {"1: point 'p' 0 0 201 2 z=0.01"}},
       {"point p 1 2 z=300\npoint q 1 2 z=400\npoint r 1 2 z=200\npoint u 1 2 z=-0\n",
-       {"1: point 'p' 0 0 1 2 z=100", "2: point 'q' 0 0 1 2 z=0", "3: point 'r' 0 0 1 2 z=200",
+       {"1: point 'p' 0 0 201 2 z=100", "2: point 'q' 0 0 201 2 z=0", "3: point 'r' 0 0 1 2 z=200",
         "4: point 'u' 0 0 1 2 z=-0"}},
       // A code is any non-blank bytes, = too, up to 64 of them; a # ends it as it ends any field.
       {"point p 1 2 code=a=b#c\n", {"1: point 'p' 0 0 1 2 code=a=b"}},
@@ -244,7 +246,7 @@ TEST(StationRecords, AnglesInDegreesAndDmsAreConvertedExactly) {
   SetFloatEnvironment();
   const std::vector<Case> degrees = {
       {"ref r 1 2 180 z=90\npoint p 45 s=100 z=270\n",
-       {"1: ref 'r' 1 2 200 0 z=100", "2: point 'p' 0 0 50 100 z=100 s=100"}},
+       {"1: ref 'r' 1 2 200 0 z=100", "2: point 'p' 0 0 250 100 z=100 s=100"}},
       {"point p -36 1e1 z=0.9e2\n", {"1: point 'p' 0 0 -40 10 z=100"}},
       {"point p 1 2 z=360.000001\n", {"1: z: not from 0 to a full turn"}},
       {"point p 1.00000000000000000001 2\n", {"1: direction: more than 19 significant digits"}},
@@ -255,7 +257,7 @@ TEST(StationRecords, AnglesInDegreesAndDmsAreConvertedExactly) {
       {"point p 90 1 z=0.3\n", {"1: point 'p' 0 0 100 1 z=" + Shown(5.0 / 9)}},
       {"point p 1.6 1\n", {"1: direction: minutes 60 beyond 59"}},
       {"point p 1.0060 1\n", {"1: direction: seconds 60 beyond 59"}},
-      {"ref r 1 2 3 z=270.0000\n", {"1: ref 'r' 1 2 3.3333333333333335 0 z=100"}},
+      {"ref r 1 2 3 z=270.0000\n", {"1: ref 'r' 1 2 203.33333333333334 0 z=100"}},
   };
   for (const Case& c : dms) ExpectRead(c, AngleUnit::kDms);
   // A DMS value is the number the token gives, an exponent too.
@@ -307,6 +309,48 @@ TEST(StationRecords, EveryAngleIsTheNearestDoubleOfItsExactValue) {
     EXPECT_TRUE(
         testing::IsNearestQuotient(UInt128{total}, -k, 3240, Direction("point p " + dms + " 1", AngleUnit::kDms)))
         << dms;
+  }
+}
+
+// A GSI file and a station file of the same decimals give the same points, to the last digit: the
+// same exact angles, a slope distance reduced by the same function, face II brought to face I
+// alike.
+TEST(StationRecords, AStationFileGivesThePointsOfTheGsiFileOfTheSameDecimals) {
+  struct Survey {
+    AngleUnit angles;
+    std::string gsi, station;
+  };
+  const std::string known =
+      "110001+0000000A 81..10+01100000 82..10+01100000\n"
+      "110002+0000000B 81..10+01100000 82..10+00900000\n"
+      "110003+000000S1 84..10+01000000 85..10+01000000\n";
+  const std::string station_head = "station S1 1000 1000\nref A 1100 1100 0\n";
+  const Survey surveys[] = {
+      {AngleUnit::kDegrees,
+       known + "110004+0000000A 21.103+00000000 22.103+09000000\n"
+               "110005+0000000B 21.103+09000000 22.103+09000000\n"
+               "110006+00000101 21.103+04512345 22.103+08765432 31..00+00100123\n"
+               "110007+00000102 21.103+22512345 22.103+27234568 31..00+00100123\n",
+       station_head + "ref B 900 1100 90\npoint 101 45.12345 s=100.123 z=87.65432\n"
+                      "point 102 225.12345 z=272.34568 s=100.123\n"},
+      {AngleUnit::kDms,
+       known + "110004+0000000A 21.104+00000000 22.104+09000000\n"
+               "110005+0000000B 21.104+09000000 22.104+09000000\n"
+               "110006+00000101 21.104+04507245 22.104+08739155 31..00+00100123\n"
+               "110007+00000102 21.104+22507245 22.104+27220445 31..00+00100123\n",
+       station_head + "ref B 900 1100 90\npoint 101 45.07245 s=100.123 z=87.39155\n"
+                      "point 102 225.07245 s=100.123 z=272.20445\n"},
+  };
+  for (const Survey& survey : surveys) {
+    Options options;
+    options.angles = survey.angles;
+    const NamedInput gsi[] = {{"s1.gsi", survey.gsi}};
+    const NamedInput station[] = {{"s1.txt", survey.station}};
+    const MemoryRun from_gsi = RunInMemory(options, gsi);
+    const MemoryRun from_station = RunInMemory(options, station);
+    EXPECT_EQ(from_gsi.errors + from_station.errors, "");
+    EXPECT_EQ(std::count(from_station.points.begin(), from_station.points.end(), '\n'), 2) << from_station.points;
+    EXPECT_EQ(from_station.points, from_gsi.points);
   }
 }
 
