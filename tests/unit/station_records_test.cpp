@@ -234,6 +234,9 @@ TEST(StationRecords, RefusesAKeyAtItsFirstFaultWithTheReasonAndThePlace) {
       {"point p 1 2 z=400.0001\n", {"1: z: not from 0 to a full turn"}},
       {"point p 1 2 z=1e30\n", {"1: z: not from 0 to a full turn"}},
       {"point p 1 2 z=250.00000000000000000001\n", {"1: z: more than 19 significant digits"}},
+      // A face II sight turns its direction, which must then lie within a full turn too.
+      {"point p -1 2 z=300\n", {"1: direction: not from 0 to a full turn"}},
+      {"ref r 1 2 400.5 z=300\n", {"1: direction: not from 0 to a full turn"}},
       // The first fault decides; the next line is read as usual.
       {"point p 1 2 q=1 z=x\npoint r 1 2 z=1\n", {"1: point: unknown key 'q'", "2: point 'r' 0 0 1 2 z=1"}},
   };
