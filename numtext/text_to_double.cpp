@@ -193,11 +193,8 @@ NumberResult NumberScanner::Finish() const {
     case State::kExponentDigits: break;
   }
   double magnitude = 0;
-  if (kept_ != 0) {
-    // Each term lies within +-2^59, so the sum cannot overflow.
-    const std::int64_t scale = shift_ + (exponent_negative_ ? -exponent_ : exponent_);
-    magnitude = NearestDouble({word_, digits_, kept_, dropped_nonzero_, scale});
-  }
+  bool negative = false;
+  if (kept_ != 0) magnitude = NearestDouble(ExactDecimal(negative));
   return {true, static_cast<Real>(negative_ ? -magnitude : magnitude), NumberError::kNone, 0};
 }
 

@@ -54,6 +54,15 @@ class NumberScanner {
   // The outcome for the bytes fed so far, taken as the whole token. Raises no floating-point flag
   // but inexact.
   [[nodiscard]] NumberResult Finish() const;
+  // The decimal a valid token's double is rounded from, and its sign: for a conversion of the
+  // token's exact value of the caller's own (an angle in degrees to grads). A zero has no digits.
+  // Valid while the scanner is neither fed nor reset.
+  [[nodiscard]] Decimal ExactDecimal(bool& negative) const {
+    negative = negative_;
+    // Each term lies within +-2^59, so the sum cannot overflow.
+    const std::int64_t scale = shift_ + (exponent_negative_ ? -exponent_ : exponent_);
+    return {word_, digits_, kept_, dropped_nonzero_, scale};
+  }
 
  private:
   enum class State : std::uint8_t {

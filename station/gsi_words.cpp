@@ -41,22 +41,28 @@ const Unit* FindUnit(const Unit (&units)[kCount], char digit) {
   return unit == units + kCount ? nullptr : unit;
 }
 
-// The significant digits written out: 40 are enough for a quotient that does not end. Its exact
-// value p / q (q dividing 32400 with a factor 3 left, so not a binary fraction) lies no nearer to a
-// halfway point h between two doubles than 2^g / q, where h is an odd multiple of 2^g and 2^g is
-// at least |h| 2^-55: a relative gap above 10^-22. Cut after 40 digits, with the rest marked
-// nonzero, the value lies on the same side of every such point as the exact one, so the reader's
-// conversion rounds it the same. A quotient that ends does so within 4 digits after the point
-// (2^4 5^2 divides 10^4), and is then written whole.
+// The significant digits written out, for a value of `scale` 0: 40 are enough for a quotient that
+// does not end. Its exact value p / q (q dividing 32400 with a factor 3 left, so not a binary
+// fraction, p below 2^128) lies no nearer to a halfway point h between two doubles than a relative
+// 2^-54 / q, or 1 / p where h is a whole number: above 10^-39. Cut after 40 digits, with the rest
+// marked nonzero, the value lies on the same side of every such point as the exact one, so the
+// reader's conversion rounds it the same. A value at 10^scale brings 5^|scale| into the bound's
+// denominator, under 10^|scale|: one more digit for each. A quotient that ends does so within 4
+// digits after the point (2^4 5^2 divides 10^4), and is then written whole.
 constexpr std::size_t kQuotientDigits = 40;
+// The largest |scale| of a value, a unit's own with the caller's.
+constexpr std::size_t kMaxScale = 410;
 
-// steps * factor * 10^scale / denominator, its sign aside, to the nearest double through the
-// reader's own conversion: integer arithmetic to the decimal digits, one rounding after them.
-double Exact(std::uint64_t magnitude, bool negative, const Unit& unit) {
-  const UInt128 numerator = UInt128{magnitude} * unit.factor;
+// magnitude * factor * 10^(unit scale + scale) / denominator, its sign aside, to the nearest double
+// through the reader's own conversion: integer arithmetic to the decimal digits, one rounding after
+// them. The magnitude is below 2^96, the scale within +-400.
+double Exact(UInt128 magnitude, bool negative, const Unit& unit, std::int64_t scale = 0) {
+  const UInt128 numerator = magnitude * unit.factor;
   if (numerator == 0) return negative ? -0.0 : 0.0;
+  scale += unit.scale;
+  const std::size_t budget = kQuotientDigits + static_cast<std::size_t>(scale < 0 ? -scale : scale);
   // The whole part's digits (at most 39), then digits after the point while the remainder lasts.
-  char digits[kQuotientDigits + kWordDigits] = {};
+  char digits[kQuotientDigits + kMaxScale + kWordDigits] = {};
   std::size_t count = 0;
   UInt128 whole = numerator / unit.denominator;
   UInt128 remainder = numerator % unit.denominator;
@@ -64,8 +70,7 @@ double Exact(std::uint64_t magnitude, bool negative, const Unit& unit) {
   std::size_t whole_digits = 0;
   for (; whole != 0; whole /= 10) reversed[whole_digits++] = static_cast<char>('0' + static_cast<int>(whole % 10));
   for (; count < whole_digits; ++count) digits[count] = reversed[whole_digits - 1 - count];
-  std::int64_t scale = unit.scale;
-  while (remainder != 0 && count < kQuotientDigits) {
+  while (remainder != 0 && count < budget) {
     remainder *= 10;
     const auto digit = static_cast<char>('0' + static_cast<int>(remainder / unit.denominator));
     remainder %= unit.denominator;
@@ -162,7 +167,11 @@ bool ReadGsiAngle(const GsiWord& word, GsiAngle& angle, std::string& reason) {
 double AngleGrads(const GsiAngle& angle) {
   const std::uint64_t magnitude =
       angle.steps < 0 ? 0 - static_cast<std::uint64_t>(angle.steps) : static_cast<std::uint64_t>(angle.steps);
-  return Exact(magnitude, angle.steps < 0, *FindUnit(kAngleUnits, angle.units));
+  return AngleGrads(magnitude, angle.steps < 0, angle.units, 0);
+}
+
+double AngleGrads(UInt128 magnitude, bool negative, char units, std::int64_t scale) {
+  return Exact(magnitude, negative, *FindUnit(kAngleUnits, units), scale);
 }
 
 bool ReadGsiLength(const GsiWord& word, double& metres, std::string& reason) {

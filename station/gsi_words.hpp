@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "rtl/bits.hpp"
+
 namespace polar::station {
 
 // The data characters of a GSI-8 word, and of a GSI-16 one (a block that begins with *).
@@ -49,6 +51,10 @@ bool ReadGsiAngle(const GsiWord& word, GsiAngle& angle, std::string& reason);
 
 // The angle in grads: the double nearest to its exact value, rounded once.
 double AngleGrads(const GsiAngle& angle);
+// The same for magnitude * 10^scale steps of the unit of `units`, with its sign: the one exact
+// conversion of an angle, which the station format's degrees and DMS take too. The magnitude is
+// below 2^96, the scale within +-400.
+double AngleGrads(UInt128 magnitude, bool negative, char units, std::int64_t scale);
 
 // Reads a length or a coordinate of a word in metres: the double nearest to its exact value,
 // rounded once; true, or false with why. Units digits: 0 and . 1 mm, 6 1/10 mm, 8 1/100 mm; 1

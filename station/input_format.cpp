@@ -39,7 +39,7 @@ void InputReader::Choose(std::string_view first_line) {
   } else if (known_list_) {
     reader_.emplace<KnownListReader>(handler_, known_, file_, options_.known_axes);
   } else {
-    reader_.emplace<RecordReader>(handler_);
+    reader_.emplace<RecordReader>(handler_, options_.angles);
   }
 }
 

@@ -45,6 +45,8 @@ constexpr Choice<Format> kFormats[] = {
     {"text", Format::kText}, {"csv", Format::kCsv}, {"pnezd", Format::kPnezd}, {"dxf", Format::kDxf}};
 constexpr Choice<InputFormat> kInputs[] = {{"gsi", InputFormat::kGsi}, {"station", InputFormat::kStation}};
 constexpr Choice<KnownAxes> kAxes[] = {{"ne", KnownAxes::kNorthEast}, {"en", KnownAxes::kEastNorth}};
+constexpr Choice<AngleUnit> kAngles[] = {
+    {"grads", AngleUnit::kGrads}, {"degrees", AngleUnit::kDegrees}, {"dms", AngleUnit::kDms}};
 
 // The choice `text` names, exactly: true, or false where it names none.
 template <class Value, std::size_t N>
@@ -114,7 +116,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     const std::string_view name = arg.substr(0, arg.find('='));
     if (name != "--format" && name != "--report" && name != "--max-residual" && name != "--input" &&
         name != "--known" && name != "--known-axes" && name != "--max-spread" && name != "--station" &&
-        name != "--same-point" && name != "--refraction" && name != "--max-height-residual") {
+        name != "--same-point" && name != "--refraction" && name != "--max-height-residual" && name != "--angles") {
       return Refused(Message("unknown option '" + std::string(arg) + "'"));
     }
     std::string_view value;
@@ -138,6 +140,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       line.known.push_back(value);
     } else if (name == "--known-axes") {
       if (!ReadChoice(value, kAxes, line.options.known_axes)) return Refused(BadValue(value, name));
+    } else if (name == "--angles") {
+      if (!ReadChoice(value, kAngles, line.options.angles)) return Refused(BadValue(value, name));
     } else if (name == "--station") {
       // --station ID, or --station ID X Y [H]: the arguments after the id are its coordinates when
       // the first of them reads as a number.

@@ -1,11 +1,15 @@
 #include "station/records.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "numtext/blanks.hpp"
+#include "rtl/bits.hpp"
 #include "rtl/errors.hpp"
 #include "rtl/fpenv.hpp"
+#include "station/gsi_words.hpp"
+#include "survey/station.hpp"
 
 namespace polar::station {
 
@@ -28,6 +32,132 @@ std::string_view KindName(RecordKind kind) {
   for (const KindText& k : kKinds) {
     if (k.kind == kind) return k.name;
   }
+  return {};
+}
+
+constexpr unsigned Kinds(std::initializer_list<RecordKind> kinds) {
+  unsigned bits = 0;
+  for (const RecordKind kind : kinds) bits |= 1U << static_cast<unsigned>(kind);
+  return bits;
+}
+
+// The keys, by name, and the records that take each.
+struct KeyText {
+  std::string_view name;
+  FieldKey key;
+  unsigned kinds;
+};
+constexpr KeyText kKeys[] = {
+    {"h", FieldKey::kHeight, Kinds({RecordKind::kStation, RecordKind::kRef})},
+    {"i", FieldKey::kInstrument, Kinds({RecordKind::kStation})},
+    {"z", FieldKey::kZenith, Kinds({RecordKind::kRef, RecordKind::kPoint})},
+    {"s", FieldKey::kSlope, Kinds({RecordKind::kRef, RecordKind::kPoint})},
+    {"t", FieldKey::kTarget, Kinds({RecordKind::kRef, RecordKind::kPoint})},
+    {"code", FieldKey::kCode, Kinds({RecordKind::kPoint})},
+};
+
+std::string_view KeyName(FieldKey key) {
+  return kKeys[static_cast<std::size_t>(key)].name;
+}
+
+bool IsLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// What an angle is, for its exact conversion: a direction; a zenith angle, face II brought to face
+// I; the direction of a sight whose zenith angle was so brought, turned by a half turn. The last
+// two lie within a full turn.
+enum class Turn : std::uint8_t { kDirection, kZenith, kFaceTwo };
+
+// Why a zenith angle is refused: it lies outside the one turn the instrument's circle reads.
+constexpr std::string_view kZenithRange = "not from 0 to a full turn";
+
+UInt128 PowerOfTen(std::int64_t exponent) {
+  UInt128 power = 1;
+  for (; exponent > 0; --exponent) power *= 10;
+  return power;
+}
+
+std::int64_t DigitCount(UInt128 value) {
+  std::int64_t count = 0;
+  for (; value != 0; value /= 10) ++count;
+  return count;
+}
+
+// An angle held, in `unit`, to grads: its exact value converted exactly, then rounded once, by the
+// GSI words' own conversion (station/gsi_words.hpp), so that a station file and a GSI file of the
+// same decimals give the same doubles. A zenith angle beyond a half turn is brought to face I, and
+// the direction of such a sight turned by a half turn, exactly, before that rounding, as the GSI
+// reader does in its steps. Empty, or why it is refused; `folded` tells a zenith angle brought to
+// face I.
+std::string ExactAngle(const HeldAngle& angle, AngleUnit unit, Turn turn, double& grads, bool& folded) {
+  if (!angle.exact) return "more than 19 significant digits";
+  // The exact value is magnitude * 10^scale, trailing zeros dropped.
+  UInt128 magnitude = angle.word;
+  std::int64_t scale = angle.scale;
+  const bool negative = angle.negative;
+  const bool ranged = turn != Turn::kDirection;
+  if (ranged && negative && magnitude != 0) return std::string(kZenithRange);
+  if (magnitude == 0 && turn != Turn::kFaceTwo) {
+    grads = negative ? -0.0 : 0.0;
+    return {};
+  }
+  if (magnitude == 0) scale = 0;
+  while (magnitude != 0 && magnitude % 10 == 0) {
+    magnitude /= 10;
+    ++scale;
+  }
+  // Far beyond a double either way, whatever the unit: an infinity, or a zero.
+  if (scale > 330) return ranged ? std::string(kZenithRange) : "beyond the range of a double";
+  if (scale < -360 && !ranged) {
+    grads = negative ? -0.0 : 0.0;
+    return {};
+  }
+  // In the steps of a GSI unit (station/gsi_words.hpp): 1/100000 grad or degree, or for DMS a
+  // tenth of a second; magnitude * 10^scale of them.
+  char steps = unit == AngleUnit::kGrads ? '2' : '3';
+  if (unit == AngleUnit::kDms && scale < 0 && magnitude != 0) {
+    // D.MMSS and the seconds' decimals: held as a whole number of 10^-places degrees.
+    const std::int64_t places = std::max<std::int64_t>(4, -scale);
+    const UInt128 whole = magnitude * PowerOfTen(places + scale);
+    magnitude = whole;  // places beyond 38: below 10^-19 degrees, no minute and no second
+    if (places <= 38) {
+      const UInt128 rest = whole % PowerOfTen(places);
+      const UInt128 minutes = rest / PowerOfTen(places - 2);
+      const UInt128 seconds = rest % PowerOfTen(places - 2);
+      if (minutes > 59) return "minutes " + std::to_string(static_cast<unsigned>(minutes)) + " beyond 59";
+      if (seconds / PowerOfTen(places - 4) > 59) {
+        return "seconds " + std::to_string(static_cast<unsigned>(seconds / PowerOfTen(places - 4))) + " beyond 59";
+      }
+      magnitude = ((whole / PowerOfTen(places)) * 60 + minutes) * 60 * PowerOfTen(places - 4) + seconds;
+    }
+    steps = '4';
+    scale = 5 - places;  // 10^-(places - 4) seconds, 10^(5 - places) tenths
+  } else {
+    scale += 5;
+  }
+  if (ranged) {
+    if (scale > 0) {
+      // A whole number of steps: beyond 10^9 of them, beyond a full turn in any unit.
+      if (DigitCount(magnitude) + scale > 9) return std::string(kZenithRange);
+      magnitude *= PowerOfTen(scale);
+      scale = 0;
+    }
+    const UInt128 half_steps = static_cast<UInt128>(HalfTurnSteps(steps));
+    if (scale >= -30) {
+      const UInt128 half = half_steps * PowerOfTen(-scale);
+      if (magnitude > 2 * half) return std::string(kZenithRange);
+      folded = magnitude > half;
+      if (turn == Turn::kZenith && folded) magnitude = 2 * half - magnitude;
+      if (turn == Turn::kFaceTwo) magnitude = magnitude < half ? magnitude + half : magnitude - half;
+    } else if (turn == Turn::kFaceTwo) {
+      // Below 10^-11 steps: a half turn and so little more rounds to the half turn.
+      magnitude = half_steps;
+      scale = 0;
+    }
+  }
+  grads = AngleGrads(magnitude, negative, steps, scale);
+  if (std::isinf(grads)) return "beyond the range of a double";
   return {};
 }
 
@@ -67,6 +197,15 @@ std::string_view RecordReader::FieldName(std::size_t field) const {
   return {};
 }
 
+// A field's role by its place, and where a key may stand, by its first byte: a number never starts
+// with a letter, so a point's distance written as s=S is told from one before it is read.
+RecordReader::Role RecordReader::RoleOf(char first) const {
+  if (field_ < 2) return field_ == 0 ? Role::kText : Role::kId;
+  const bool letter = IsLetter(first);
+  if (field_ < numbers_end_) return letter && field_ == 3 && kind_ == RecordKind::kPoint ? Role::kWord : Role::kNumber;
+  return letter ? Role::kWord : Role::kText;
+}
+
 void RecordReader::Feed(std::string_view bytes) {
   lines_.FeedPieces(
       bytes, [this](std::string_view piece) { TakeLineBytes(piece); }, [this] { EndLine(); });
@@ -90,7 +229,8 @@ void RecordReader::TakeLineBytes(std::string_view bytes) {
         state_ = State::kField;
         text_length_ = 0;
         if (field_ == 1) id_length_ = 0;
-        if (field_ >= 2) {
+        role_ = RoleOf(bytes.front());
+        if (role_ == Role::kNumber) {
           scanner_.Reset();
           comma_seen_ = false;
         }
@@ -112,20 +252,65 @@ void RecordReader::TakeLineBytes(std::string_view bytes) {
 }
 
 void RecordReader::TakeFieldBytes(std::string_view bytes) {
-  if (field_ >= 2 && field_ < 2 + FieldCount()) return TakeNumberBytes(bytes);
-  if (field_ == 1) {
-    if (bytes.size() > kMaxIdBytes - id_length_) {
-      Refuse("id longer than 64 bytes");
-      return;
+  switch (role_) {
+    case Role::kNumber:
+    case Role::kValue: return TakeNumberBytes(bytes);
+    case Role::kId: return Hold(bytes, id_, id_length_, "id longer than 64 bytes");
+    case Role::kCode: return Hold(bytes, code_, code_length_, "code longer than 64 bytes");
+    case Role::kWord: {
+      const std::size_t equals = bytes.find('=');
+      KeepText(bytes.substr(0, equals));
+      if (equals == std::string_view::npos) return;
+      StartValue();
+      if (state_ == State::kSkipping) return;
+      return TakeFieldBytes(bytes.substr(equals + 1));
     }
-    std::memcpy(id_ + id_length_, bytes.data(), bytes.size());
-    id_length_ += bytes.size();
+    case Role::kText: return KeepText(bytes);
+  }
+}
+
+// The id or the code, whole, up to kMaxIdBytes; a longer one is refused without being held.
+void RecordReader::Hold(std::string_view bytes, char* held, std::size_t& length, std::string_view too_long) {
+  if (bytes.size() > kMaxIdBytes - length) {
+    Refuse(too_long);
     return;
   }
-  // The kind, or an extra field: only the first bytes are kept, for the message.
+  std::memcpy(held + length, bytes.data(), bytes.size());
+  length += bytes.size();
+}
+
+// The kind, an extra field or a key: only the first bytes are kept, for the message.
+void RecordReader::KeepText(std::string_view bytes) {
   const std::size_t kept = std::min(bytes.size(), kMaxIdBytes - std::min(text_length_, kMaxIdBytes));
   std::memcpy(text_ + std::min(text_length_, kMaxIdBytes), bytes.data(), kept);
   text_length_ += bytes.size();
+}
+
+// The = of a KEY=VALUE field: the key is known to the record, and not given before on its line.
+void RecordReader::StartValue() {
+  const std::string_view text(text_, std::min(text_length_, kMaxIdBytes));
+  const auto* known = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const KeyText& k) {
+    return text_length_ == k.name.size() && text == k.name && (k.kinds & (1U << static_cast<unsigned>(kind_))) != 0;
+  });
+  if (known == std::end(kKeys)) {
+    Refuse(std::string(KindName(kind_)) + ": unknown key '" + std::string(text) + "'");
+    return;
+  }
+  if (Has(known->key)) {
+    Refuse(std::string(KindName(kind_)) + ": key '" + std::string(text) + "' twice");
+    return;
+  }
+  if (keys_ == 0) fixed_ = field_;
+  keys_ |= 1U << static_cast<unsigned>(known->key);
+  key_ = known->key;
+  if (key_ == FieldKey::kCode) {
+    role_ = Role::kCode;
+    code_length_ = 0;
+  } else {
+    role_ = Role::kValue;
+    scanner_.Reset();
+    comma_seen_ = false;
+  }
 }
 
 // Up to its first comma a number reads the same either way: the comma scanner starts there as a
@@ -152,34 +337,116 @@ bool RecordReader::DecimalComma() const {
   return comma_seen_ && after_comma_ && comma_scanner_.Finish().valid;
 }
 
+// What messages call the field being read: its place's name, or its key's.
+std::string_view RecordReader::CurrentName() const {
+  return role_ == Role::kValue || role_ == Role::kCode ? KeyName(key_) : FieldName(field_);
+}
+
+void RecordReader::RefuseNumber(const NumberResult& result) {
+  std::string reason = std::string(CurrentName()) + ": not a number (" + NumberReason(result) + ")";
+  if (DecimalComma()) reason += kDecimalPointHint;
+  Refuse(reason);
+}
+
+// The number field just read, as a double: true, or false with the line refused.
+[[gnu::always_inline]] inline bool RecordReader::TakeNumber(double& value) {
+  const NumberResult result = scanner_.Finish();
+  if (!result.valid) {
+    RefuseNumber(result);
+    return false;
+  }
+  try {
+    value = Store(result.value);
+  } catch (const EMathError&) {
+    Refuse(std::string(CurrentName()) + ": beyond the range of a double");
+    return false;
+  }
+  return true;
+}
+
+// The angle just read, `value` its double, to grads: in grads the double is the nearest to the exact
+// value already, but for a zenith angle beyond a half turn (or below 0), which the exact conversion
+// takes too; a zenith angle so brought to face I turns its sight's direction. True, or false with
+// the line refused.
+bool RecordReader::TakeAngle(bool zenith, double& value) {
+  if (angles_ == AngleUnit::kGrads && (!zenith || (value >= 0 && value <= 200))) return true;
+  bool folded = false;
+  std::string reason = ExactAngle(zenith ? HoldAngle(scanner_) : direction_, angles_,
+                                  zenith ? Turn::kZenith : Turn::kDirection, value, folded);
+  if (reason.empty() && folded) {
+    double& direction = values_[kind_ == RecordKind::kPoint ? 0 : 2];
+    reason = ExactAngle(direction_, angles_, Turn::kFaceTwo, direction, folded);
+    if (!reason.empty()) {
+      Refuse(std::string(FieldName(kind_ == RecordKind::kPoint ? 2 : 4)) + ": " + reason);
+      return false;
+    }
+  }
+  if (reason.empty()) return true;
+  Refuse(std::string(CurrentName()) + ": " + reason);
+  return false;
+}
+
 void RecordReader::EndField() {
   const std::string_view text(text_, std::min(text_length_, kMaxIdBytes));
-  if (field_ == 0) {
-    const auto* known = std::find_if(std::begin(kKinds), std::end(kKinds), [&](const KindText& k) {
-      return text_length_ == k.name.size() && text == k.name;
-    });
-    if (known == std::end(kKinds)) {
-      Refuse("unknown record '" + std::string(text) + "'");
-      return;
+  switch (role_) {
+    case Role::kId: break;
+    case Role::kNumber: {
+      double& value = values_[field_ - 2];
+      if (!TakeNumber(value)) return;
+      // The directions, a point's first number and a reference's third, held for a face II
+      // sight, which turns its direction exactly.
+      if (field_ == (kind_ == RecordKind::kPoint ? 2U : 4U)) {
+        direction_ = HoldAngle(scanner_);
+        if (angles_ != AngleUnit::kGrads && !TakeAngle(false, value)) return;
+      }
+      break;
     }
-    kind_ = known->kind;
-  } else if (field_ >= 2 && field_ < 2 + FieldCount()) {
-    const NumberResult result = scanner_.Finish();
-    if (!result.valid) {
-      std::string reason = std::string(FieldName(field_)) + ": not a number (" + NumberReason(result) + ")";
-      if (DecimalComma()) reason += kDecimalPointHint;
-      Refuse(reason);
-      return;
+    case Role::kValue: {
+      if (scanner_.Finish().error == NumberError::kEmpty) {
+        Refuse(std::string(KeyName(key_)) + ": no value");
+        return;
+      }
+      double& value = keyed_[static_cast<std::size_t>(key_)];
+      if (!TakeNumber(value)) return;
+      if (key_ == FieldKey::kZenith && !TakeAngle(true, value)) return;
+      break;
     }
-    try {
-      values_[field_ - 2] = Store(result.value);
-    } catch (const EMathError&) {
-      Refuse(std::string(FieldName(field_)) + ": beyond the range of a double");
-      return;
+    case Role::kCode: {
+      if (code_length_ == 0) {
+        Refuse("code: no value");
+        return;
+      }
+      break;
     }
-  } else if (field_ >= 2) {
-    Refuse(std::string(KindName(kind_)) + ": extra field '" + std::string(text) + "'");
-    return;
+    case Role::kWord:
+      // No =: in a point's distance, a number that starts with a letter, refused as the scanner
+      // refuses it; elsewhere an extra field.
+      if (field_ < 2 + FieldCount()) {
+        scanner_.Reset();
+        comma_seen_ = false;
+        scanner_.Feed(static_cast<unsigned char>(text_[0]));
+        double value = 0;
+        TakeNumber(value);
+        return;
+      }
+      [[fallthrough]];
+    case Role::kText: {
+      if (field_ == 0) {
+        const auto* known = std::find_if(std::begin(kKinds), std::end(kKinds), [&](const KindText& k) {
+          return text_length_ == k.name.size() && text == k.name;
+        });
+        if (known == std::end(kKinds)) {
+          Refuse("unknown record '" + std::string(text) + "'");
+          return;
+        }
+        kind_ = known->kind;
+        numbers_end_ = 2 + FieldCount();
+      } else {
+        Refuse(std::string(KindName(kind_)) + ": extra field '" + std::string(text) + "'");
+        return;
+      }
+      break;
+    }
   }
   ++field_;
 }
@@ -187,8 +454,8 @@ void RecordReader::EndField() {
 void RecordReader::EndLine() {
   if (state_ == State::kField) EndField();
   if (!refused_ && field_ > 0) {
-    if (field_ < 2 + FieldCount()) {
-      Refuse(std::string(KindName(kind_)) + ": missing field " + std::string(FieldName(field_)));
+    if (keys_ == 0 ? field_ < numbers_end_ : !KeysComplete()) {
+      if (!refused_) Refuse(std::string(KindName(kind_)) + ": missing field " + std::string(FieldName(field_)));
     } else {
       Record record;
       record.kind = kind_;
@@ -202,13 +469,42 @@ void RecordReader::EndLine() {
         record.y = values_[1];
         record.direction = kind_ == RecordKind::kRef ? values_[2] : 0;
       }
+      if (keys_ != 0) FillKeys(record);
       handler_.OnRecord(record);
     }
   }
   ++line_;
   field_ = 0;
+  keys_ = 0;
   refused_ = false;
   state_ = State::kBlanks;
+}
+
+// Whether a line with keys has its fields: where a key came first the fixed fields ended, and a
+// point's distance may be its s and z; s needs z. False, with the line refused.
+bool RecordReader::KeysComplete() {
+  if (fixed_ < numbers_end_ && !(kind_ == RecordKind::kPoint && fixed_ == 3 && Has(FieldKey::kSlope))) {
+    Refuse(std::string(KindName(kind_)) + ": missing field " + std::string(FieldName(fixed_)));
+  } else if (Has(FieldKey::kSlope) && !Has(FieldKey::kZenith)) {
+    Refuse(std::string(KindName(kind_)) + ": s without z");
+  }
+  return !refused_;
+}
+
+// The record's keyed values; a point without its distance gets it from s and z, as a GSI sight does.
+void RecordReader::FillKeys(Record& record) const {
+  const auto given = [&](FieldKey key) { return Has(key) ? std::optional<double>(Keyed(key)) : std::nullopt; };
+  if (kind_ == RecordKind::kStation) {
+    record.station_height = given(FieldKey::kHeight);
+    record.instrument_height = given(FieldKey::kInstrument);
+    return;
+  }
+  record.height = given(FieldKey::kHeight);
+  record.zenith = given(FieldKey::kZenith);
+  record.slope = given(FieldKey::kSlope);
+  record.target_height = given(FieldKey::kTarget);
+  if (Has(FieldKey::kCode)) record.code = std::string_view(code_, code_length_);
+  if (kind_ == RecordKind::kPoint && fixed_ == 3) record.distance = HorizontalDistance(*record.slope, *record.zenith);
 }
 
 void RecordReader::Refuse(std::string_view reason) {

@@ -2,6 +2,7 @@
 // dialog's token syntax; in bounded memory whatever the length of a line.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -10,13 +11,14 @@
 
 #include "numtext/text_to_double.hpp"
 #include "station/lines.hpp"
+#include "station/station.hpp"
 
 namespace polar::station {
 
 enum class RecordKind : std::uint8_t {
-  kStation,  // station ID X Y
-  kRef,      // ref ID X Y DIRECTION
-  kPoint,    // point ID DIRECTION DISTANCE
+  kStation,  // station ID X Y [h=H] [i=I]
+  kRef,      // ref ID X Y DIRECTION [h=H] [z=Z] [s=S] [t=T]
+  kPoint,    // point ID DIRECTION (DISTANCE | s=S) [z=Z] [t=T] [code=CODE]
 };
 
 // The longest id, in bytes.
@@ -53,6 +55,31 @@ struct Record {
   std::optional<double> height;
   std::string_view code;
 };
+
+// The KEY=VALUE fields of the station format, in the order of their bits in a line's keys.
+enum class FieldKey : std::uint8_t { kHeight, kInstrument, kZenith, kSlope, kTarget, kCode };
+inline constexpr std::size_t kFieldKeys = 6;
+
+// An angle's token held as its exact value, word * 10^scale with its sign, where it has at most 19
+// significant digits (`exact`): for a conversion of it to grads later on its line.
+struct HeldAngle {
+  std::uint64_t word = 0;
+  std::int64_t scale = 0;
+  bool negative = false;
+  bool exact = true;
+};
+inline HeldAngle HoldAngle(const NumberScanner& scanner) {
+  HeldAngle angle;
+  const Decimal decimal = scanner.ExactDecimal(angle.negative);
+  angle.word = decimal.word;
+  angle.scale = decimal.scale;
+  if (decimal.count > kWordDigits) {
+    angle.scale += static_cast<std::int64_t>(decimal.count - kWordDigits);
+    angle.exact = !decimal.more && std::all_of(decimal.rest, decimal.rest + (decimal.count - kWordDigits),
+                                               [](char c) { return c == '0'; });
+  }
+  return angle;
+}
 
 // Why the number scanner refused a token, as a message says it; positions count from 1.
 std::string NumberReason(const NumberResult& result);
@@ -91,9 +118,19 @@ class RecordHandler {
 // byte up to 0x20, is a blank), its bytes taken as they come; # starts a comment to the line's end, inside a field too;
 // a line of blanks or comment only is no record. A line is refused at its first fault, and the rest of it is skipped
 // unread.
+//
+// After a record's fixed fields, and for a point in place of its distance, come what a field book
+// holds besides, as KEY=VALUE fields in any order, each key at most once: a field that starts with
+// a letter and holds a =, its key the bytes before the first =. The keys and what they fill:
+// station h (station_height), i (instrument_height); ref h (height), z, s, t; point z (zenith), s
+// (slope), t (target_height), code. A value is a number of the token syntax, a code 1 to 64 bytes.
+// A point's distance is horizontal; without one, s and z give it as the GSI reader does. Every
+// direction and z are in `angles`, and handed out in grads, a zenith angle beyond a half turn (face
+// II) brought to face I.
 class RecordReader {
  public:
-  explicit RecordReader(RecordHandler& handler) : handler_(handler) {}
+  explicit RecordReader(RecordHandler& handler, AngleUnit angles = AngleUnit::kGrads)
+      : handler_(handler), angles_(angles) {}
 
   void Feed(std::string_view bytes);
   // The end of the input: ends its last line, with or without its LF.
@@ -106,31 +143,66 @@ class RecordReader {
     kSkipping,  // a comment, or the rest of a refused line
   };
 
+  // What the field being read is, as its place and its first byte tell.
+  enum class Role : std::uint8_t {
+    kText,    // the kind, or an extra field: its first bytes kept for the message
+    kId,      // the id
+    kNumber,  // a fixed number field
+    kWord,    // a field that may be KEY=VALUE, its key's bytes kept until the =
+    kValue,   // a key's number, after the =
+    kCode,    // the code's bytes, after the =
+  };
+
   // The fields a kind takes after its id, and what each is called.
   [[nodiscard]] std::size_t FieldCount() const;
   [[nodiscard]] std::string_view FieldName(std::size_t field) const;
 
+  [[nodiscard]] Role RoleOf(char first) const;
+  [[nodiscard]] bool Has(FieldKey key) const { return (keys_ & (1U << static_cast<unsigned>(key))) != 0; }
+  [[nodiscard]] double Keyed(FieldKey key) const { return keyed_[static_cast<std::size_t>(key)]; }
+
   void TakeLineBytes(std::string_view bytes);
   void TakeFieldBytes(std::string_view bytes);
+  void Hold(std::string_view bytes, char* held, std::size_t& length, std::string_view too_long);
+  void KeepText(std::string_view bytes);
   void TakeNumberBytes(std::string_view bytes);
+  void StartValue();
   [[nodiscard]] bool DecimalComma() const;
+  [[nodiscard]] std::string_view CurrentName() const;
+  void RefuseNumber(const NumberResult& result);
+  bool TakeNumber(double& value);
+  bool TakeAngle(bool zenith, double& value);
   void EndField();
   void EndLine();
+  bool KeysComplete();
+  void FillKeys(Record& record) const;
   void Refuse(std::string_view reason);
 
   RecordHandler& handler_;
+  AngleUnit angles_;
   LineSplitter lines_{LineEnds::kLf};
   State state_ = State::kBlanks;
+  Role role_ = Role::kText;
   std::size_t line_ = 1;
   std::size_t field_ = 0;  // the fields of the line begun so far: 0 the kind, 1 the id, then the values
   bool refused_ = false;   // the line is refused: nothing more of it is read
   RecordKind kind_ = RecordKind::kStation;
+  std::size_t numbers_end_ = 0;  // the field after the kind's fixed numbers: 2 + FieldCount()
   // The bytes of the kind, the id or an extra field, the first kMaxIdBytes of them, and their count.
   char text_[kMaxIdBytes] = {};
   std::size_t text_length_ = 0;
   char id_[kMaxIdBytes] = {};
   std::size_t id_length_ = 0;
   double values_[3] = {};
+  HeldAngle direction_;  // the direction of the line, as its token gave it
+  // The keys given on the line (a bit each), their values, the key being read, and the field the
+  // first of them took: where the fixed fields ended.
+  unsigned keys_ = 0;
+  double keyed_[kFieldKeys] = {};
+  FieldKey key_ = FieldKey::kHeight;
+  std::size_t fixed_ = 0;
+  char code_[kMaxIdBytes] = {};
+  std::size_t code_length_ = 0;
   NumberScanner scanner_;
   // The number field read again from its first comma on, as if that comma were a point: whether
   // a refused number was written with a decimal comma. Set only for a field with a comma.

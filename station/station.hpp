@@ -50,6 +50,15 @@ enum class KnownAxes : std::uint8_t {
   kEastNorth,
 };
 
+// How the station format writes its angles, every direction and zenith angle of it (--angles): in
+// grads, in decimal degrees, or in degrees, minutes and seconds as D.MMSS (123.4530 for
+// 123 degrees 45' 30", any digits after them a decimal of the seconds). A GSI word gives its own.
+enum class AngleUnit : std::uint8_t {
+  kGrads,
+  kDegrees,
+  kDms,
+};
+
 struct Options {
   Format format = Format::kText;
   bool weighted = false;       // --weighted: the mean orientation weighted by the distances
@@ -67,6 +76,7 @@ struct Options {
   HeightTerms heights{};                          // --refraction, --no-curvature
   bool height_limited = false;                    // --max-height-residual given
   double max_height_residual_mm = 0;              // its value, in mm
+  AngleUnit angles = AngleUnit::kGrads;           // --angles
 };
 
 // One input as if it were a file: its name as messages show it ("-" for standard input) and its

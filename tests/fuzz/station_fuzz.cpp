@@ -130,16 +130,10 @@ class Book {
 
   [[nodiscard]] const std::string& Text() const { return text_; }
   [[nodiscard]] const std::vector<std::size_t>& LineEnds() const { return line_ends_; }
-  // Whether the bytes from `begin` to `end`, cut at line ends, hold a record's line: an input of
-  // blank and comment lines alone gives no station, and is named.
-  [[nodiscard]] bool HoldsARecord(std::size_t begin, std::size_t end) const {
-    return std::any_of(record_ends_.begin(), record_ends_.end(), [&](std::size_t e) { return e > begin && e <= end; });
-  }
   [[nodiscard]] const std::vector<Point>& Points() const { return points_; }
 
  private:
   void Record(const std::vector<std::string>& fields) {
-    in_record_ = true;
     static constexpr std::string_view kBlanks[] = {" ", " ", "\t", "   ", " \x01", "\r", std::string_view("\0", 1)};
     if (r_.Below(8) == 0) text_ += kBlanks[r_.Below(std::size(kBlanks))];
     for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -151,8 +145,6 @@ class Book {
     if (r_.Below(8) == 0) text_ += " # noted";
     text_ += r_.Below(4) == 0 ? "\r\n" : "\n";
     line_ends_.push_back(text_.size());
-    if (in_record_) record_ends_.push_back(text_.size());
-    in_record_ = false;
   }
 
   void StationRecord() {
@@ -162,7 +154,11 @@ class Book {
     station_.X = station_.far ? Typed(r_.Below(2) == 0 ? "1.79e308" : "-1.79e308")
                               : Fixed(500000000 + static_cast<long long>(r_.Next() * 65536 + r_.Next() * 256), 2);
     station_.Y = Fixed(400000000 + static_cast<long long>(r_.Next() * 65536 + r_.Next() * 256), 2);
-    Record({"station", station_.id, station_.X.text, station_.Y.text});
+    if (r_.Below(4) == 0) {
+      Record({"station", station_.id, station_.X.text, station_.Y.text, "i=1.55", "h=250.125"});
+    } else {
+      Record({"station", station_.id, station_.X.text, station_.Y.text});
+    }
     LineEnd();
   }
 
@@ -181,7 +177,11 @@ class Book {
     direction = Fixed(static_cast<long long>(r_.Next() * 15625 + r_.Next() * 61), 4);
     if (kFaultyReferenceValues && !Faulty(r_, X) && !Faulty(r_, Y)) Faulty(r_, direction);
     const std::string id = "R" + std::to_string(++station_.ref_records);
-    Record({"ref", id, X.text, Y.text, direction.text});
+    if (r_.Below(4) == 0) {
+      Record({"ref", id, X.text, Y.text, direction.text, "h=251", "t=1.8", "s=141.5", "z=99.5"});
+    } else {
+      Record({"ref", id, X.text, Y.text, direction.text});
+    }
     LineEnd();
     // After the station's first point a reference is refused on its own; the station goes on.
     if (station_.oriented || station_.skipped || !X.valid || !Y.valid || !direction.valid) {
@@ -254,20 +254,57 @@ class Book {
   }
 
   void PointRecord() {
-    Number direction = Fixed(static_cast<long long>(r_.Next() * 15625 + r_.Next() * 61), 4);
+    const long long direction_units = static_cast<long long>(r_.Next() * 15625 + r_.Next() * 61);
+    Number direction = Fixed(direction_units, 4);
     Number distance = station_.far && r_.Below(2) == 0
                           ? Typed("1e308")
                           : Fixed(1000 + static_cast<long long>(r_.Next() * 7800 + r_.Next() * 30), 3);
+    // What a field book holds besides, now and then: a zenith angle and a target height after the
+    // distance, or a slope distance and a zenith angle in its place, on face I or face II (the
+    // direction a half turn on, the zenith angle the full turn less it: the same sight), or a key
+    // no point takes.
+    const unsigned form = r_.Below(8);
+    const long long zenith_units = 1 + static_cast<long long>(r_.Next() * 7812 + r_.Next() * 30);  // (0, 200]
+    const Number zenith = Fixed(zenith_units, 4);
+    std::vector<std::string> keys;
+    std::string direction_text = direction.text;
+    std::string distance_text = distance.text;
+    bool keyed_fault = false;
+    if (form == 4) {
+      keys = {"z=" + zenith.text, "t=1.5", "code=c" + std::to_string(points_seen_)};
+    } else if (form == 5 || form == 6) {
+      if (distance.valid) distance.value = polar::HorizontalDistance(distance.value, zenith.value);
+      keys = {"s=" + distance_text, "z=" + zenith.text};
+      distance_text.clear();
+      if (form == 6) {
+        direction_text =
+            Fixed(direction_units < 2000000 ? direction_units + 2000000 : direction_units - 2000000, 4).text;
+        keys[1] = "z=" + Fixed(4000000 - zenith_units, 4).text;
+      }
+    } else if (form == 7) {
+      keys = {"q=1"};
+      keyed_fault = true;
+    }
     if (!Faulty(r_, direction)) Faulty(r_, distance);
     // Ids of every kind a CSV field must quote, and now and then one too long to take.
     static constexpr const char* kShapes[] = {"", "", "", "p", "a,b", "q\"t", "\xc5\x81"};
     std::string id = kShapes[r_.Below(std::size(kShapes))] + std::to_string(++points_seen_);
     const bool too_long = r_.Below(32) == 0;
     if (too_long) id += std::string(64, 'x');
-    Record({"point", id, direction.text, distance.text});
+    // A fault the book put in replaces the text the keys' form gave.
+    if (!direction.valid) direction_text = direction.text;
+    if (!distance.valid && distance_text.empty()) {
+      keys[0] = "s=" + distance.text;
+    } else if (!distance.valid) {
+      distance_text = distance.text;
+    }
+    std::vector<std::string> fields = {"point", id, direction_text};
+    if (!distance_text.empty()) fields.push_back(distance_text);
+    fields.insert(fields.end(), keys.begin(), keys.end());
+    Record(fields);
     LineEnd();
     // A refused record takes no part: the first point that orients the station is the first one read.
-    if (too_long || !direction.valid || !distance.valid) {
+    if (too_long || !direction.valid || !distance.valid || keyed_fault) {
       refused_ = true;
       return;
     }
@@ -294,8 +331,6 @@ class Book {
   const Options& options_;
   std::string text_;
   std::vector<std::size_t> line_ends_;
-  std::vector<std::size_t> record_ends_;  // of the lines that hold a record
-  bool in_record_ = false;
   Station station_;
   int stations_ = 0;
   int points_seen_ = 0;
@@ -334,6 +369,19 @@ std::string ExpectedPoints(const std::vector<Point>& points, Format format) {
   return out.Text();
 }
 
+// Whether an input of the book holds a record line, refused or not: an input without one, nothing
+// but empty and comment lines or no byte at all, gives no station, and is told so.
+bool HoldsARecord(std::string_view input) {
+  while (!input.empty()) {
+    const std::size_t end = std::min(input.find('\n'), input.size());
+    const std::string_view line = input.substr(0, end);
+    const std::size_t first = polar::CountBlanks(line);
+    if (first < line.size() && line[first] != '#') return true;
+    input.remove_prefix(std::min(end + 1, input.size()));
+  }
+  return false;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -364,8 +412,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     inputs = {{"one", std::string_view(text).substr(0, first)},
               {"two", std::string_view(text).substr(first, second - first)},
               {"three", std::string_view(text).substr(second)}};
-    refused =
-        refused || !b.HoldsARecord(0, first) || !b.HoldsARecord(first, second) || !b.HoldsARecord(second, text.size());
+    for (const NamedInput& in : inputs) refused = refused || !HoldsARecord(in.bytes);
   } else {
     text = input.rest;
     const std::size_t first = text.size() * ((head >> 3U) % 4) / 4;

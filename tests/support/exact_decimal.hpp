@@ -360,4 +360,22 @@ inline TokenReading ReadToken(std::string_view token) {
   return r;
 }
 
+// The sign of p 10^s / q - m, m the midpoint of the adjacent non-negative doubles a < b.
+inline int CompareQuotientWithMidpoint(UInt128 p, int s, std::uint32_t q, double a, double b) {
+  const Dyadic da = Decompose(a);
+  const Dyadic db = Decompose(b);
+  const int e = std::min(da.exponent, db.exponent);
+  const UInt128 sum = (UInt128{da.significand} << (da.exponent - e)) + (UInt128{db.significand} << (db.exponent - e));
+  return CompareWithDyadic(Widen(Decimal{p, s}), sum * q, e - 1);
+}
+
+// Whether `got` is the double nearest to p 10^s / q (positive), ties to even.
+inline bool IsNearestQuotient(UInt128 p, int s, std::uint32_t q, double got) {
+  const double up = std::nextafter(got, std::numeric_limits<double>::infinity());
+  const double down = std::nextafter(got, 0.0);
+  const int above = CompareQuotientWithMidpoint(p, s, q, got, up);
+  const int below = CompareQuotientWithMidpoint(p, s, q, down, got);
+  return (above < 0 || (above == 0 && !IsOdd(got))) && (below > 0 || (below == 0 && !IsOdd(got)));
+}
+
 }  // namespace polar::testing

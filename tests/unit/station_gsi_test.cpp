@@ -30,24 +30,6 @@ std::string Word(std::string_view head, long long value, bool wide) {
   return word;
 }
 
-// The sign of p 10^s / q - m, m the midpoint of the adjacent non-negative doubles a < b.
-int CompareQuotientWithMidpoint(UInt128 p, int s, std::uint32_t q, double a, double b) {
-  const testing::Dyadic da = testing::Decompose(a);
-  const testing::Dyadic db = testing::Decompose(b);
-  const int e = std::min(da.exponent, db.exponent);
-  const UInt128 sum = (UInt128{da.significand} << (da.exponent - e)) + (UInt128{db.significand} << (db.exponent - e));
-  return testing::CompareWithDyadic(testing::Widen(testing::Decimal{p, s}), sum * q, e - 1);
-}
-
-// Whether `got` is the double nearest to p 10^s / q (positive), ties to even.
-bool IsNearestQuotient(UInt128 p, int s, std::uint32_t q, double got) {
-  const double up = std::nextafter(got, std::numeric_limits<double>::infinity());
-  const double down = std::nextafter(got, 0.0);
-  const int above = CompareQuotientWithMidpoint(p, s, q, got, up);
-  const int below = CompareQuotientWithMidpoint(p, s, q, down, got);
-  return (above < 0 || (above == 0 && !testing::IsOdd(got))) && (below > 0 || (below == 0 && !testing::IsOdd(got)));
-}
-
 double Angle(const std::string& text, bool wide) {
   GsiWord word;
   GsiAngle angle;
@@ -92,7 +74,7 @@ TEST(GsiWords, EveryUnitGivesTheNearestDoubleOfItsExactValue) {
         EXPECT_EQ(value, 0) << text;
         continue;
       }
-      EXPECT_TRUE(IsNearestQuotient(UInt128(data) * unit.factor, unit.scale, unit.denominator, value)) << text;
+      EXPECT_TRUE(testing::IsNearestQuotient(UInt128(data) * unit.factor, unit.scale, unit.denominator, value)) << text;
     }
   }
   // DMS: DDDMMSSs in tenths of a second, 1/32400 grad each.
@@ -103,7 +85,7 @@ TEST(GsiWords, EveryUnitGivesTheNearestDoubleOfItsExactValue) {
     const std::string text = Word("22.104", ((degrees * 100 + minutes) * 100) * 10 + seconds, true);
     const long long tenths = ((degrees * 60 + minutes) * 60) * 10 + seconds;
     if (tenths == 0) continue;
-    EXPECT_TRUE(IsNearestQuotient(UInt128(tenths), 0, 32400, Angle(text, true))) << text;
+    EXPECT_TRUE(testing::IsNearestQuotient(UInt128(tenths), 0, 32400, Angle(text, true))) << text;
   }
 }
 

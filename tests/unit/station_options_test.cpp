@@ -29,6 +29,8 @@ std::string Describe(const CommandLine& line) {
   if (line.options.oriented) text += " oriented";
   if (line.options.spread_limited) text.append(" spread ").append(std::to_string(line.options.max_spread_cc));
   if (line.options.known_axes == KnownAxes::kEastNorth) text += " axes en";
+  if (line.options.angles == AngleUnit::kDegrees) text += " degrees";
+  if (line.options.angles == AngleUnit::kDms) text += " dms";
   for (const std::string_view known : line.known) text.append(" known ").append(known);
   if (line.options.has_station) {
     const GivenStation& station = line.options.station;
@@ -85,6 +87,9 @@ TEST(StationOptions, EachArgumentSetsItsOptionOrNamesAFile) {
       {{"--refraction=-0.5", "--refraction=0.13"}, "text files"},
       {{"--refraction=1e3", "--max-height-residual", "15"}, "text k 1000.000000 height-limit 15.000000 files"},
       {{"--max-height-residual=0"}, "text height-limit 0.000000 files"},
+      {{"--angles", "degrees"}, "text degrees files"},
+      {{"--angles=dms", "a"}, "text dms files a"},
+      {{"--angles=dms", "--angles=grads"}, "text files"},
       // The value of an option is the next argument, whatever it looks like.
       {{"--report", "--weighted"}, "text report --weighted files"},
       // After -- every argument is a file; - is standard input there too.
@@ -116,6 +121,8 @@ TEST(StationOptions, TheFirstUnknownOptionOrBadValueRefusesTheLine) {
       {{"--known="}, "polar-station: bad value '' for --known"},
       {{"--known-axes=EN"}, "polar-station: bad value 'EN' for --known-axes"},
       {{"--known-axes", "xy"}, "polar-station: bad value 'xy' for --known-axes"},
+      {{"--angles", "gon"}, "polar-station: bad value 'gon' for --angles"},
+      {{"--angles=Degrees"}, "polar-station: bad value 'Degrees' for --angles"},
       {{"--max-spread=-3"}, "polar-station: bad value '-3' for --max-spread"},
       {{"--oriented=yes"}, "polar-station: unknown option '--oriented=yes'"},
       {{"--format"}, "polar-station: option '--format' needs a value"},
@@ -134,6 +141,7 @@ TEST(StationOptions, TheFirstUnknownOptionOrBadValueRefusesTheLine) {
       {{"--no-curvature=yes"}, "polar-station: unknown option '--no-curvature=yes'"},
       {{"--max-height-residual=-2"}, "polar-station: bad value '-2' for --max-height-residual"},
       {{"--max-height-residual"}, "polar-station: option '--max-height-residual' needs a value"},
+      {{"--angles"}, "polar-station: option '--angles' needs a value"},
   };
   for (const Case& c : cases) EXPECT_EQ(Describe(ParseCommandLine(c.args)), c.parsed) << c.parsed;
 }

@@ -2,12 +2,21 @@
 // whole or in pieces of any size, and in bounded memory whatever the length of a line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <optional>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "rtl/fpenv.hpp"
 #include "station/records.hpp"
+#include "station/station.hpp"
+#include "survey/station.hpp"
+#include "tests/support/exact_decimal.hpp"
 
 namespace polar::station {
 namespace {
@@ -26,6 +35,14 @@ class Collector final : public RecordHandler {
       line += " ";
       line += Show(value);
     }
+    // What a key gave, where one did: the station's height as H, a reference's as h.
+    const std::pair<const char*, const std::optional<double>&> keyed[] = {
+        {"H", record.station_height}, {"i", record.instrument_height}, {"h", record.height}, {"z", record.zenith},
+        {"s", record.slope},          {"t", record.target_height}};
+    for (const auto& [name, value] : keyed) {
+      if (value) line += " "s + name + "=" + Show(*value);
+    }
+    if (!record.code.empty()) line += " code=" + std::string(record.code);
     lines_.push_back(line);
   }
   void OnRefused(const RefusedLine& refused) override {
@@ -42,9 +59,9 @@ class Collector final : public RecordHandler {
   std::vector<std::string> lines_;
 };
 
-std::vector<std::string> Read(std::string_view input, std::size_t piece) {
+std::vector<std::string> Read(std::string_view input, std::size_t piece, AngleUnit angles = AngleUnit::kGrads) {
   Collector collector;
-  RecordReader reader(collector);
+  RecordReader reader(collector, angles);
   for (std::size_t i = 0; i < input.size(); i += piece) reader.Feed(input.substr(i, piece));
   reader.Finish();
   return collector.Lines();
@@ -57,9 +74,9 @@ struct Case {
 
 // Every case is read whole, then in pieces of 1, 2, 3 and 7 bytes: the outcome never depends on
 // where the pieces end.
-void ExpectRead(const Case& c) {
+void ExpectRead(const Case& c, AngleUnit angles = AngleUnit::kGrads) {
   for (const std::size_t piece : {c.input.size() + 1, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
-    EXPECT_EQ(Read(c.input, piece), c.lines)
+    EXPECT_EQ(Read(c.input, piece, angles), c.lines)
         << "input: " << ::testing::PrintToString(c.input) << ", pieces of " << piece;
   }
 }
@@ -150,6 +167,194 @@ TEST(StationRecords, LongFieldsAreReadInPiecesNotHeld) {
       {"point q 1 2 #"s + letters + "\npoint r 3 4", {"1: point 'q' 0 0 1 2", "2: point 'r' 0 0 3 4"}},
   };
   for (const Case& c : cases) EXPECT_EQ(Read(c.input, std::size_t{64} << 10U), c.lines);
+}
+
+std::string Shown(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+// The fields a field book holds besides, KEY=VALUE after the fixed ones, in any order, each in the
+// record it belongs to; a point's slope distance and zenith angle in place of its distance.
+TEST(StationRecords, TakesTheKeysOfEachRecord) {
+  SetFloatEnvironment();
+  const std::vector<Case> cases = {
+      {"station S1 1000 1000 h=250.125 i=1.5\n", {"1: station 'S1' 1000 1000 0 0 H=250.125 i=1.5"}},
+      {"ref A 1100 1100 0 t=1.75 s=141.5 z=99.5 h=251\n", {"1: ref 'A' 1100 1100 0 0 h=251 z=99.5 s=141.5 t=1.75"}},
+      {"point 101 50 100 z=98.75 t=-.5e1 code=tree\n", {"1: point '101' 0 0 50 100 z=98.75 t=-5 code=tree"}},
+      // Without a distance, s and z give it: 100 sin(100 grads) is 100 after its one rounding.
+      {"point p 50 s=100 z=100\n", {"1: point 'p' 0 0 50 100 z=100 s=100"}},
+      {"point p 50 z=50 s=100\n", {"1: point 'p' 0 0 50 " + Shown(HorizontalDistance(100, 50)) + " z=50 s=100"}},
+      // A distance given holds beside a slope distance, which is kept.
+      {"point p 50 70 s=100 z=50\n", {"1: point 'p' 0 0 50 70 z=50 s=100"}},
+      // Face II to face I exactly, the direction turned by a half turn: 400 - 399.99 is 0.01, not
+      // 400 less the double of 399.99.
+      {"point p 1 2 z=399.99\n", {"1: point 'p' 0 0 201 2 z=0.01"}},
+      {"point p 1 2 z=300\npoint q 1 2 z=400\npoint r 1 2 z=200\npoint u 1 2 z=-0\n",
+       {"1: point 'p' 0 0 201 2 z=100", "2: point 'q' 0 0 201 2 z=0", "3: point 'r' 0 0 1 2 z=200",
+        "4: point 'u' 0 0 1 2 z=-0"}},
+      // A code is any non-blank bytes, = too, up to 64 of them; a # ends it as it ends any field.
+      {"point p 1 2 code=a=b#c\n", {"1: point 'p' 0 0 1 2 code=a=b"}},
+      {"point p 1 2 code="s + std::string(64, 'c') + "\r\n", {"1: point 'p' 0 0 1 2 code="s + std::string(64, 'c')}},
+      {"\tpoint\tp 1 2\tz=1\x01t=2  # a note\n", {"1: point 'p' 0 0 1 2 z=1 t=2"}},
+  };
+  for (const Case& c : cases) ExpectRead(c);
+}
+
+TEST(StationRecords, RefusesAKeyAtItsFirstFaultWithTheReasonAndThePlace) {
+  SetFloatEnvironment();
+  const std::string long_key(70, 'k');
+  const std::vector<Case> cases = {
+      {"point p 1 2 q=1\n", {"1: point: unknown key 'q'"}},
+      {"point p 1 2 Z=1\n", {"1: point: unknown key 'Z'"}},
+      {"station s 1 2 z=1\n", {"1: station: unknown key 'z'"}},
+      {"ref r 1 2 3 code=x\n", {"1: ref: unknown key 'code'"}},
+      {"point p 1 2 i=1\n", {"1: point: unknown key 'i'"}},
+      {"point p 1 2 "s + long_key + "=1\n", {"1: point: unknown key '"s + long_key.substr(0, 64) + "'"}},
+      {"point p 1 2 z=1 t=2 z=1\n", {"1: point: key 'z' twice"}},
+      {"point p 1 2 z=\n", {"1: z: no value"}},
+      {"point p 1 2 t=#1\n", {"1: t: no value"}},
+      {"point p 1 2 code= z=1\n", {"1: code: no value"}},
+      {"point p 1 2 t=1x\n", {"1: t: not a number (unexpected byte at 2)"}},
+      {"ref r 1 2 3 s=-\n", {"1: s: not a number (no digit after the sign)"}},
+      {"point p 1 2 t=1,5\n", {"1: t: not a number (unexpected byte at 2); the decimal point is '.'"}},
+      {"station s 1 2 h=1e999\n", {"1: h: beyond the range of a double"}},
+      {"point p 1 s=5\n", {"1: point: s without z"}},
+      {"ref r 1 2 3 s=5 t=1\n", {"1: ref: s without z"}},
+      {"point p 1 z=5\n", {"1: point: missing field distance"}},
+      {"ref r 1 2 z=5\n", {"1: direction: not a number (unexpected byte at 1)"}},
+      {"station s h=1 2\n", {"1: X: not a number (unexpected byte at 1)"}},
+      {"point p 1 z=5 7\n", {"1: point: extra field '7'"}},
+      {"point p 1 2 z=1 abc\n", {"1: point: extra field 'abc'"}},
+      {"point p 1 2 3=4\n", {"1: point: extra field '3=4'"}},
+      {"point p 1 ab\n", {"1: distance: not a number (unexpected byte at 1)"}},
+      {"point p 1 2 code="s + std::string(65, 'c') + "\n", {"1: code longer than 64 bytes"}},
+      {"point p 1 2 z=-1\n", {"1: z: not from 0 to a full turn"}},
+      {"point p 1 2 z=400.0001\n", {"1: z: not from 0 to a full turn"}},
+      {"point p 1 2 z=1e30\n", {"1: z: not from 0 to a full turn"}},
+      {"point p 1 2 z=250.00000000000000000001\n", {"1: z: more than 19 significant digits"}},
+      // A face II sight turns its direction, which must then lie within a full turn too.
+      {"point p -1 2 z=300\n", {"1: direction: not from 0 to a full turn"}},
+      {"ref r 1 2 400.5 z=300\n", {"1: direction: not from 0 to a full turn"}},
+      // The first fault decides; the next line is read as usual.
+      {"point p 1 2 q=1 z=x\npoint r 1 2 z=1\n", {"1: point: unknown key 'q'", "2: point 'r' 0 0 1 2 z=1"}},
+  };
+  for (const Case& c : cases) ExpectRead(c);
+}
+
+// --angles: every direction and zenith angle in degrees or D.MMSS, to grads exactly; the rest of a
+// record as in grads.
+TEST(StationRecords, AnglesInDegreesAndDmsAreConvertedExactly) {
+  SetFloatEnvironment();
+  const std::vector<Case> degrees = {
+      {"ref r 1 2 180 z=90\npoint p 45 s=100 z=270\n",
+       {"1: ref 'r' 1 2 200 0 z=100", "2: point 'p' 0 0 250 100 z=100 s=100"}},
+      {"point p -36 1e1 z=0.9e2\n", {"1: point 'p' 0 0 -40 10 z=100"}},
+      {"point p 1 2 z=360.000001\n", {"1: z: not from 0 to a full turn"}},
+      {"point p 1.00000000000000000001 2\n", {"1: direction: more than 19 significant digits"}},
+      {"point p 1e400 2\n", {"1: direction: beyond the range of a double"}},
+  };
+  for (const Case& c : degrees) ExpectRead(c, AngleUnit::kDegrees);
+  const std::vector<Case> dms = {
+      {"point p 90 1 z=0.3\n", {"1: point 'p' 0 0 100 1 z=" + Shown(5.0 / 9)}},
+      {"point p 1.6 1\n", {"1: direction: minutes 60 beyond 59"}},
+      {"point p 1.0060 1\n", {"1: direction: seconds 60 beyond 59"}},
+      {"ref r 1 2 3 z=270.0000\n", {"1: ref 'r' 1 2 203.33333333333334 0 z=100"}},
+  };
+  for (const Case& c : dms) ExpectRead(c, AngleUnit::kDms);
+  // A DMS value is the number the token gives, an exponent too.
+  EXPECT_EQ(Read("point p 1.234530e2 1", 1, AngleUnit::kDms), Read("point p 123.4530 1", 1, AngleUnit::kDms));
+}
+
+// The direction of one point record.
+double Direction(const std::string& input, AngleUnit angles) {
+  struct One final : RecordHandler {
+    void OnRecord(const Record& record) override { direction = record.direction; }
+    void OnRefused(const RefusedLine& refused) override { ADD_FAILURE() << refused.reason; }
+    double direction = -1;
+  } one;
+  RecordReader reader(one, angles);
+  reader.Feed(input);
+  reader.Finish();
+  return one.direction;
+}
+
+// `value` with leading zeros to `width` digits.
+std::string Padded(std::uint64_t value, int width) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%0*llu", width, static_cast<unsigned long long>(value));
+  return text;
+}
+
+// Random angles as a field book writes them, each the double nearest to its exact value, checked in
+// exact rational arithmetic: N 10^-k degrees is 10 N 10^-k / 9 grads; D.MMSS and k decimals of a
+// second are ((D 60 + M) 60 10^k + S) 10^-k seconds, 1/3240 grad each.
+TEST(StationRecords, EveryAngleIsTheNearestDoubleOfItsExactValue) {
+  SetFloatEnvironment();
+  std::mt19937_64 random(2026);
+  for (int i = 0; i < 4000; ++i) {
+    const int k = static_cast<int>(random() % 9);
+    std::uint64_t power = 1;
+    for (int j = 0; j < k; ++j) power *= 10;
+    const std::uint64_t n = random() % (360 * power) + 1;
+    std::string text = std::to_string(n / power);
+    if (k > 0) text.append(".").append(Padded(n % power, k));
+    EXPECT_TRUE(
+        testing::IsNearestQuotient(UInt128{n} * 10, -k, 9, Direction("point p " + text + " 1", AngleUnit::kDegrees)))
+        << text;
+    const std::uint64_t degrees = random() % 360;
+    const std::uint64_t minutes = random() % 60;
+    const std::uint64_t seconds = random() % (60 * power);
+    const std::string dms = std::to_string(degrees) + "." + Padded(minutes, 2) + Padded(seconds, 2 + k);
+    const std::uint64_t total = (degrees * 60 + minutes) * 60 * power + seconds;
+    if (total == 0) continue;
+    EXPECT_TRUE(
+        testing::IsNearestQuotient(UInt128{total}, -k, 3240, Direction("point p " + dms + " 1", AngleUnit::kDms)))
+        << dms;
+  }
+}
+
+// A GSI file and a station file of the same decimals give the same points, to the last digit: the
+// same exact angles, a slope distance reduced by the same function, face II brought to face I
+// alike.
+TEST(StationRecords, AStationFileGivesThePointsOfTheGsiFileOfTheSameDecimals) {
+  struct Survey {
+    AngleUnit angles;
+    std::string gsi, station;
+  };
+  const std::string known =
+      "110001+0000000A 81..10+01100000 82..10+01100000\n"
+      "110002+0000000B 81..10+01100000 82..10+00900000\n"
+      "110003+000000S1 84..10+01000000 85..10+01000000\n";
+  const std::string station_head = "station S1 1000 1000\nref A 1100 1100 0\n";
+  const Survey surveys[] = {
+      {AngleUnit::kDegrees,
+       known + "110004+0000000A 21.103+00000000 22.103+09000000\n"
+               "110005+0000000B 21.103+09000000 22.103+09000000\n"
+               "110006+00000101 21.103+04512345 22.103+08765432 31..00+00100123\n"
+               "110007+00000102 21.103+22512345 22.103+27234568 31..00+00100123\n",
+       station_head + "ref B 900 1100 90\npoint 101 45.12345 s=100.123 z=87.65432\n"
+                      "point 102 225.12345 z=272.34568 s=100.123\n"},
+      {AngleUnit::kDms,
+       known + "110004+0000000A 21.104+00000000 22.104+09000000\n"
+               "110005+0000000B 21.104+09000000 22.104+09000000\n"
+               "110006+00000101 21.104+04507245 22.104+08739155 31..00+00100123\n"
+               "110007+00000102 21.104+22507245 22.104+27220445 31..00+00100123\n",
+       station_head + "ref B 900 1100 90\npoint 101 45.07245 s=100.123 z=87.39155\n"
+                      "point 102 225.07245 s=100.123 z=272.20445\n"},
+  };
+  for (const Survey& survey : surveys) {
+    Options options;
+    options.angles = survey.angles;
+    const NamedInput gsi[] = {{"s1.gsi", survey.gsi}};
+    const NamedInput station[] = {{"s1.txt", survey.station}};
+    const MemoryRun from_gsi = RunInMemory(options, gsi);
+    const MemoryRun from_station = RunInMemory(options, station);
+    EXPECT_EQ(from_gsi.errors + from_station.errors, "");
+    EXPECT_EQ(std::count(from_station.points.begin(), from_station.points.end(), '\n'), 2) << from_station.points;
+    EXPECT_EQ(from_station.points, from_gsi.points);
+  }
 }
 
 }  // namespace
