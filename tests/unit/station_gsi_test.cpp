@@ -545,6 +545,47 @@ TEST(GsiRun, FieldFilesAsInstrumentsWriteThemGiveTheirPoints) {
   EXPECT_EQ(RunGsi(instrument).status, 1);
 }
 
+// Heights and codes from a GSI file are the station file's of the same decimals, byte for byte:
+// the station's height given (86, h=) or from a reference of known height (83, h=), an instrument
+// and a target height (88, 87 in force; i=, t=), a face-II sight, a code (71, code=).
+TEST(GsiRun, HeightsAndCodesAreTheStationFilesOfTheSameDecimals) {
+  const std::string gsi =
+      "110001+0000000A 81..10+01100000 82..10+01100000 83..10+00101000\n"
+      "110002+0000000B 81..10+01100000 82..10+00900000\n"
+      "110003+000000S1 84..10+01000000 85..10+01000000 86..10+00100000 88..10+00001500\n"
+      "110004+0000000A 21.102+00000000 22.102+09950000 31..00+00141425\n"
+      "110005+0000000B 21.102+10000000 22.102+10000000\n"
+      "87..10+00001800\n"
+      "110006+00000101 21.102+25000000 22.102+30123450 31..00+00100012 71....+0000TREE\n"
+      "110007+00000102 21.102+15000000 22.102+09876540 31..00+00100000\n";
+  const std::string station =
+      "station S1 1000 1000 h=100 i=1.5\nref A 1100 1100 0 h=101 z=99.5 s=141.425\nref B 900 1100 100\n"
+      "point 101 250 s=100.012 z=301.2345 t=1.8 code=TREE\npoint 102 150 s=100 z=98.7654 t=1.8\n";
+  const std::string from_reference = std::string(gsi).replace(gsi.find(" 86..10+00100000"), 16, "");
+  const std::string station_from_reference = std::string(station).replace(station.find(" h=100"), 6, "");
+  struct Case {
+    std::string gsi, station, points;
+  };
+  const Case cases[] = {
+      {gsi, station,
+       "101                1000.000       1099.993        101.640 TREE\n"
+       "102                 900.019       1000.000        101.640\n"},
+      {from_reference, station_from_reference,
+       "101                1000.000       1099.993        100.028 TREE\n"
+       "102                 900.019       1000.000        100.028\n"},
+  };
+  for (const Case& c : cases) {
+    const MemoryRun by_gsi = RunGsi(c.gsi);
+    const NamedInput file[] = {{"s.txt", c.station}};
+    const MemoryRun by_station = RunInMemory({}, file);
+    EXPECT_EQ(by_gsi.points, c.points) << c.gsi;
+    EXPECT_EQ(by_station.points, c.points) << c.station;
+    EXPECT_EQ(by_gsi.report, by_station.report) << c.gsi;
+    EXPECT_EQ(by_gsi.errors, "") << c.gsi;
+    EXPECT_EQ(by_station.errors, "") << c.station;
+  }
+}
+
 // A known list refuses a faulty line with the station format's messages, and the run goes on.
 TEST(GsiRun, KnownListsRefuseTheirFaultyLines) {
   struct Case {
