@@ -8,7 +8,8 @@
 //     coordinates or by id, every kind of line end; heights and codes where an instrument writes
 //     them: 83 of a known point, 86 and 88 in a station block, 88 and 87 in blocks of their own, 87
 //     and 71 in a sight, code blocks) and as a station file of the same exact
-//     values, written in decimals by integer arithmetic. The known list comes in any dialect: split
+//     values, written in decimals by integer arithmetic, the station's height (h=) and the points'
+//     codes (code=) with them. The known list comes in any dialect: split
 //     by blanks, commas, semicolons or tabs (decimal commas in the last two), with or without a
 //     header, its coordinates named N and E or X and Y in either order, ids quoted, heights and
 //     columns that are not read. The two runs must write the same points, the same report (but for
@@ -21,7 +22,6 @@
 #include <string_view>
 #include <vector>
 
-#include "numtext/blanks.hpp"
 #include "station/options.hpp"
 #include "station/station.hpp"
 #include "tests/fuzz/fuzz_check.hpp"
@@ -128,13 +128,15 @@ class KnownList {
                   extra_ ? "Elev" : "", extra_ ? "Date" : ""});
   }
 
-  void Point(const std::string& id, const std::string& north, const std::string& east) {
+  // A point of the list; its height in metres, as the station file writes it, or empty for none.
+  std::string Point(const std::string& id, const std::string& north, const std::string& east) {
     const bool quoted = delimiter_ != ' ' && r_.Below(4) == 0;
     // An empty height only where a delimiter keeps its place.
     const bool height_empty = delimiter_ != ' ' && r_.Below(2) == 0;
-    const std::string height = !extra_ || height_empty ? "" : Number(Metres(r_.Next() * kFeetStep));
+    const std::string height = !extra_ || height_empty ? "" : Metres(r_.Next() * kFeetStep);
     text_ += Line({quoted ? "\"" + id + "\"" : id, Number(east_first_ ? east : north),
-                   Number(east_first_ ? north : east), height, extra_ ? "1.5.2020" : ""});
+                   Number(east_first_ ? north : east), height.empty() ? "" : Number(height), extra_ ? "1.5.2020" : ""});
+    return height;
   }
 
   [[nodiscard]] const std::string& Text() const { return text_; }
@@ -208,25 +210,30 @@ class Survey {
                 LengthWord("82..1", xs.back(), Length(), wide) + Height(" 83..1", wide),
             wide);
     }
-    station_ += "station " + station + " " + Metres(x) + " " + Metres(y) + "\n";
+    // The station's height (86) goes to its record as h=.
+    std::string station_line = "station " + station + " " + Metres(x) + " " + Metres(y);
     const bool wide = Wide();
     const unsigned how = r_.Below(4);
     if (setups_ == 1 && how == 3) {
       station_arguments_ = {"--station", station};
       if (r_.Below(2) == 0) {
-        known_.Point(station, Metres(x), Metres(y));
+        StationHeight(station_line, known_.Point(station, Metres(x), Metres(y)));
       } else {
         station_arguments_.push_back(Metres(x));
         station_arguments_.push_back(Metres(y));
       }
     } else if (how == 0) {
-      known_.Point(station, Metres(x), Metres(y));
+      StationHeight(station_line, known_.Point(station, Metres(x), Metres(y)));
       Block(Word("41....", 2, wide) + " " + IdWord(station, wide).replace(0, 2, "42"), wide);
     } else {
-      Block(IdWord(station, wide) + " " + LengthWord("84..1", y, Length(), wide) + " " +
-                LengthWord("85..1", x, Length(), wide) + Height(" 86..1", wide) + Height(" 88..1", wide),
-            wide);
+      long long height = 0;
+      const std::string words = IdWord(station, wide) + " " + LengthWord("84..1", y, Length(), wide) + " " +
+                                LengthWord("85..1", x, Length(), wide);
+      const std::string station_height = Height(" 86..1", wide, &height);
+      Block(words + station_height + Height(" 88..1", wide), wide);
+      StationHeight(station_line, station_height.empty() ? "" : Metres(height));
     }
+    station_ += station_line + "\n";
     // The instrument height, and a target height, in blocks of their own before the sights.
     for (const std::string_view head : {"88..1", "87..1"}) {
       const bool own_wide = Wide();
@@ -258,7 +265,8 @@ class Survey {
       if (reference) {
         station_ += "ref " + id + " " + Metres(xs[i]) + " " + Metres(ys[i]) + " " + Decimal(direction * 25, 4) + "\n";
       } else {
-        points += "point " + id + " " + Decimal(direction * 25, 4) + " " + Metres(distance) + "\n";
+        points += "point " + id + " " + Decimal(direction * 25, 4) + " " + Metres(distance) +
+                  (coded != 0 ? " code=" + code : std::string()) + "\n";
       }
     }
     station_ += points;
@@ -266,11 +274,19 @@ class Survey {
 
   // A height word, where the recipe gives one: up to 255 ft, a whole number of the feet step. Empty
   // where it gives none.
-  std::string Height(std::string_view head, bool wide) {
+  // The station record's height, where its block or its list gives one.
+  static void StationHeight(std::string& record, const std::string& metres) {
+    if (!metres.empty()) record += " h=" + metres;
+  }
+
+  // A height word, or none; its value in 1/1000 ft kept in `value`.
+  std::string Height(std::string_view head, bool wide, long long* value = nullptr) {
     if (r_.Below(2) == 0) return {};
     const bool blank = head.starts_with(' ');
     if (blank) head.remove_prefix(1);
-    return (blank ? " " : "") + LengthWord(head, static_cast<long long>(r_.Below(256)) * kFeetStep, Length(), wide);
+    const long long height = static_cast<long long>(r_.Below(256)) * kFeetStep;
+    if (value != nullptr) *value = height;
+    return (blank ? " " : "") + LengthWord(head, height, Length(), wide);
   }
 
   // One sight in either face, its angles in units of their own; with the code given (71) and a
@@ -301,46 +317,6 @@ class Survey {
   bool repeated_ = false;
   std::vector<std::string> station_arguments_;
 };
-
-// The points' plane part alone: each text line to its id, X and Y, each CSV line to its first four
-// fields (the recipe's ids hold no comma), so that a GSI file's heights and codes, which the
-// station file of its plane values does not carry, are left out of the comparison.
-std::string PlanePoints(std::string_view points, Format format) {
-  std::string plane;
-  while (!points.empty()) {
-    const std::size_t end = points.find('\n');
-    std::string_view line = points.substr(0, end);
-    std::size_t cut = 0;
-    for (int field = 0; field < (format == Format::kCsv ? 4 : 3) && cut < line.size(); ++field) {
-      if (format == Format::kCsv) {
-        cut = line.find(',', cut == 0 ? 0 : cut + 1);
-        if (cut == std::string_view::npos) cut = line.size();
-      } else {
-        cut += polar::CountBlanks(line.substr(cut));
-        cut += polar::CountTokenBytes(line.substr(cut));
-      }
-    }
-    plane.append(line.substr(0, cut));
-    if (format == Format::kCsv && !line.substr(0, cut).ends_with('\r')) plane += '\r';
-    plane += '\n';
-    points.remove_prefix(end == std::string_view::npos ? points.size() : end + 1);
-  }
-  return plane;
-}
-
-// The report without its stations' height lines, which follow each block's mean line.
-std::string PlaneReport(std::string_view report) {
-  std::string plane;
-  bool heights = false;
-  while (!report.empty()) {
-    const std::string_view line = report.substr(0, report.find('\n') + 1);
-    report.remove_prefix(line.size());
-    if (line.starts_with("station ") || line.starts_with("list ")) heights = false;
-    if (!heights) plane.append(line);
-    if (line.starts_with("  mean ") || line.starts_with("  orientation 0 given")) heights = true;
-  }
-  return plane;
-}
 
 }  // namespace
 
@@ -389,8 +365,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const MemoryRun by_gsi = polar::station::RunInMemory(plain, gsi, known);
   const MemoryRun by_station = polar::station::RunInMemory(plain, station);
-  Check(PlanePoints(by_gsi.points, plain.format) == PlanePoints(by_station.points, plain.format),
-        "the GSI file's points differ from the station file's");
+  Check(by_gsi.points == by_station.points, "the GSI file's points differ from the station file's");
   Check(by_gsi.status == by_station.status, "the GSI file's status differs from the station file's");
   // The list's report line comes first, going on indented where it passes 80 columns.
   Check(by_gsi.report.starts_with("list k.txt: "), "the list's report line missing");
@@ -399,9 +374,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gsi_report.remove_prefix(gsi_report.find('\n') + 1);
   }
   if (!survey.Repeated()) {
-    Check(PlaneReport(gsi_report) == by_station.report, "the GSI file's report differs from the station file's");
-    Check(PlanePoints(polar::station::RunInMemory(options, gsi, known).points, plain.format) ==
-              PlanePoints(by_station.points, plain.format),
+    Check(gsi_report == by_station.report, "the GSI file's report differs from the station file's");
+    Check(polar::station::RunInMemory(options, gsi, known).points == by_station.points,
           "a spread limit refused an id sighted once");
   }
   return 0;
