@@ -193,6 +193,9 @@ class Survey {
 
   void Setup() {
     ++setups_;
+    // A setup begins with no instrument height and no target height in force.
+    instrument_ = -1;
+    target_ = -1;
     const std::string station = "S" + std::to_string(setups_);
     const long long x = Coordinate();
     const long long y = Coordinate();
@@ -230,15 +233,18 @@ class Survey {
       const std::string words = IdWord(station, wide) + " " + LengthWord("84..1", y, Length(), wide) + " " +
                                 LengthWord("85..1", x, Length(), wide);
       const std::string station_height = Height(" 86..1", wide, &height);
-      Block(words + station_height + Height(" 88..1", wide), wide);
+      Block(words + station_height + Height(" 88..1", wide, &instrument_), wide);
       StationHeight(station_line, station_height.empty() ? "" : Metres(height));
     }
-    station_ += station_line + "\n";
     // The instrument height, and a target height, in blocks of their own before the sights.
     for (const std::string_view head : {"88..1", "87..1"}) {
       const bool own_wide = Wide();
-      if (const std::string height = Height(head, own_wide); !height.empty()) Block(height, own_wide);
+      const std::string height = Height(head, own_wide, head.starts_with("88") ? &instrument_ : &target_);
+      if (!height.empty()) Block(height, own_wide);
     }
+    // The instrument's height as the station record's i=, the one in force at the first sight.
+    if (instrument_ >= 0) station_line += " i=" + Metres(instrument_);
+    station_ += station_line + "\n";
     // The sights: the references first in the station file, as the GSI reader hands them out.
     std::string points;
     const unsigned sights = 1 + r_.Below(5);
@@ -257,15 +263,21 @@ class Survey {
         const bool code_wide = Wide();
         Block(Word("41....", std::stoll(code), code_wide), code_wide);
       }
+      // A point's distance measured as a slope distance at its zenith angle of 100 grads, or as a
+      // horizontal one: the station file says which (s= and z=).
+      const bool slope = !reference && r_.Below(2) == 0;
       for (unsigned t = 0; t < times; ++t) {
         const bool first = t == 0;
         const bool own_code = coded == 3 || (coded == 2 && first);
-        Sight(id, direction, reference ? 0 : distance, own_code ? code : std::string(), first && r_.Below(2) == 0);
+        Sight(id, direction, reference ? 0 : distance, own_code ? code : std::string(), first && r_.Below(2) == 0,
+              slope);
       }
       if (reference) {
         station_ += "ref " + id + " " + Metres(xs[i]) + " " + Metres(ys[i]) + " " + Decimal(direction * 25, 4) + "\n";
       } else {
-        points += "point " + id + " " + Decimal(direction * 25, 4) + " " + Metres(distance) +
+        points += "point " + id + " " + Decimal(direction * 25, 4) +
+                  (slope ? " s=" + Metres(distance) + " z=100" : " " + Metres(distance)) +
+                  (target_ >= 0 ? " t=" + Metres(target_) : std::string()) +
                   (coded != 0 ? " code=" + code : std::string()) + "\n";
       }
     }
@@ -292,7 +304,7 @@ class Survey {
   // One sight in either face, its angles in units of their own; with the code given (71) and a
   // target height (87) where asked.
   void Sight(const std::string& id, long long direction, long long distance, const std::string& code = {},
-             bool target_height = false) {
+             bool target_height = false, bool slope = false) {
     const bool wide = Wide();
     const AngleUnit& hz_unit = Angle();
     const AngleUnit& zenith_unit = Angle();
@@ -302,8 +314,8 @@ class Survey {
     const long long zenith = AngleData(zenith_unit, face_two ? 3 * kRightAngle : kRightAngle);
     std::string words = IdWord(id, wide) + " " + Word(std::string("21.10") + hz_unit.digit, hz, wide) + " " +
                         Word(std::string("22.10") + zenith_unit.digit, zenith, wide);
-    if (distance != 0) words += " " + LengthWord("32..0", distance, Length(), wide);
-    if (target_height) words += Height(" 87..1", wide);
+    if (distance != 0) words += " " + LengthWord(slope ? "31..0" : "32..0", distance, Length(), wide);
+    if (target_height) words += Height(" 87..1", wide, &target_);
     if (!code.empty()) words += " " + IdWord(code, wide).replace(0, 6, "71....");
     Block(words, wide);
   }
@@ -316,6 +328,8 @@ class Survey {
   int points_ = 0;
   bool repeated_ = false;
   std::vector<std::string> station_arguments_;
+  long long instrument_ = -1;  // in 1/1000 ft; below 0: none given in the setup
+  long long target_ = -1;      // the target height in force, likewise
 };
 
 }  // namespace
