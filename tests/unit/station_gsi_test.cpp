@@ -3,9 +3,11 @@
 // give what the same survey gives as a station file, byte for byte.
 #include <gtest/gtest.h>
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <random>
@@ -687,6 +689,22 @@ TEST(GsiReader, PiecesOfAnySizeReadAsTheWhole) {
   EXPECT_EQ(pieces.text, whole.text);
 }
 
+// The shortest decimal that reads back as `value`: the correctly rounded digits of the least
+// precision that round-trips (std::to_chars, which would say the same, is not in every target's
+// library).
+std::string Shortest(double value) {
+  char digits[32];
+  int precision = 1;
+  for (; precision < 17; ++precision) {
+    std::snprintf(digits, sizeof digits, "%.*e", precision - 1, value);
+    if (std::strtod(digits, nullptr) == value) break;
+  }
+  // As many digits as the whole part has at least, so that 100 reads 100, not 1e+02.
+  const int whole = std::fabs(value) >= 1 ? static_cast<int>(std::floor(std::log10(std::fabs(value)))) + 1 : 1;
+  std::snprintf(digits, sizeof digits, "%.*g", std::max(precision, whole), value);
+  return digits;
+}
+
 // What the reader hands out for heights, as text: a line a record (its values shortest, "-" for
 // none) or refusal.
 class HeightRecorder final : public RecordHandler {
@@ -696,9 +714,7 @@ class HeightRecorder final : public RecordHandler {
     for (const std::optional<double>& value :
          {std::optional<double>(r.direction), std::optional<double>(r.distance), r.station_height, r.instrument_height,
           r.zenith, r.slope, r.target_height, r.height}) {
-      char digits[32] = "-";
-      if (value) *std::to_chars(digits, digits + sizeof digits - 1, *value).ptr = '\0';
-      text.append(" ").append(digits);
+      text.append(" ").append(value ? Shortest(*value) : "-");
     }
     text += " '" + std::string(r.code) + "'\n";
   }
