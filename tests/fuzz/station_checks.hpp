@@ -2,8 +2,10 @@
 // the shape of any run's output.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "numtext/blanks.hpp"
@@ -35,7 +37,8 @@ inline bool WellFormedMessages(std::string_view errors) {
   return true;
 }
 
-// Every point line of the text format: an id and two numbers.
+// Every point line of the text format: an id and two numbers, then a height and a code where the
+// run has them (a code without a height after the height's blank column).
 inline bool WellFormedTextPoints(std::string_view points) {
   while (!points.empty()) {
     const std::size_t end = points.find('\n');
@@ -48,10 +51,49 @@ inline bool WellFormedTextPoints(std::string_view points) {
       line.remove_prefix(polar::CountTokenBytes(line));
       ++fields;
     }
-    if (fields != 3) return false;
+    if (fields < 3 || fields > 5) return false;
     points.remove_prefix(end + 1);
   }
   return true;
+}
+
+// The points' plane part alone: each text line to its id, X and Y, each CSV line to its first four
+// fields, quoted ones whole, the header's too; for an oracle that
+// computes X and Y, while the heights and codes are compared where a second reading gives them.
+inline std::string PlanePoints(std::string_view points, station::Format format) {
+  std::string plane;
+  while (!points.empty()) {
+    const std::size_t end = std::min(points.find('\n'), points.size());
+    std::string_view line = points.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::size_t cut = 0;
+    if (format == station::Format::kCsv) {
+      // Four fields, each up to its comma; a quoted one up to its closing quote first.
+      for (int field = 0; field < 4 && cut < line.size(); ++field) {
+        if (field > 0) ++cut;  // the comma before it
+        if (cut < line.size() && line[cut] == '"') {
+          for (++cut; cut < line.size(); ++cut) {
+            if (line[cut] != '"') continue;
+            if (cut + 1 < line.size() && line[cut + 1] == '"') {
+              ++cut;
+            } else {
+              break;
+            }
+          }
+          cut = std::min(cut + 1, line.size());
+        }
+        cut = std::min(line.find(',', cut), line.size());
+      }
+    } else {
+      for (int field = 0; field < 3; ++field) {
+        cut += polar::CountBlanks(line.substr(cut));
+        cut += polar::CountTokenBytes(line.substr(cut));
+      }
+    }
+    plane.append(line.substr(0, cut)).append(format == station::Format::kCsv ? "\r\n" : "\n");
+    points.remove_prefix(std::min(end + 1, points.size()));
+  }
+  return plane;
 }
 
 // A target's input of two bytes or more: the first chooses the options (bit 0 the CSV format, bit
@@ -87,7 +129,8 @@ inline void CheckRunShape(const station::MemoryRun& run, station::Format format,
   if (format == station::Format::kText) {
     Check(WellFormedTextPoints(run.points), "a point line that is not an id and two numbers");
   } else {
-    Check(run.points.starts_with("station,id,X,Y\r\n"), "CSV output without its header");
+    Check(run.points.starts_with("station,id,X,Y\r\n") || run.points.starts_with("station,id,X,Y,H,code\r\n"),
+          "CSV output without its header");
   }
 }
 

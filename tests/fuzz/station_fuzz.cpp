@@ -256,14 +256,17 @@ class Book {
   void PointRecord() {
     const long long direction_units = static_cast<long long>(r_.Next() * 15625 + r_.Next() * 61);
     Number direction = Fixed(direction_units, 4);
-    Number distance = station_.far && r_.Below(2) == 0
-                          ? Typed("1e308")
-                          : Fixed(1000 + static_cast<long long>(r_.Next() * 7800 + r_.Next() * 30), 3);
+    const bool far = station_.far && r_.Below(2) == 0;
+    Number distance = far ? Typed("1e308") : Fixed(1000 + static_cast<long long>(r_.Next() * 7800 + r_.Next() * 30), 3);
     // What a field book holds besides, now and then: a zenith angle and a target height after the
     // distance, or a slope distance and a zenith angle in its place, on face I or face II (the
     // direction a half turn on, the zenith angle the full turn less it: the same sight), or a key
     // no point takes.
-    const unsigned form = r_.Below(8);
+    // A slope distance of 1e308 gives a height beyond the range of a double where the station has
+    // one, which refuses the point: the book, which computes no height, gives such a distance
+    // horizontally only.
+    const unsigned drawn = r_.Below(8);
+    const unsigned form = far && (drawn == 5 || drawn == 6) ? 0 : drawn;
     const long long zenith_units = 1 + static_cast<long long>(r_.Next() * 7812 + r_.Next() * 30);  // (0, 200]
     const Number zenith = Fixed(zenith_units, 4);
     std::vector<std::string> keys;
@@ -422,7 +425,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const MemoryRun run = polar::station::RunInMemory(options, inputs);
   CheckRunShape(run, options.format, text.size());
   if (book) {
-    Check(run.points == ExpectedPoints(expected, options.format), "the points differ from the book's");
+    // The book computes X and Y; its heights and codes are the GSI target's to compare.
+    Check(polar::testing::PlanePoints(run.points, options.format) == ExpectedPoints(expected, options.format),
+          "the points differ from the book's");
     Check(run.status == (refused ? 1 : 0), "the status differs from what the book's refusals give");
   }
   return 0;
