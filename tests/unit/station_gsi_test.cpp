@@ -453,6 +453,17 @@ TEST(GsiRun, SightsOfOneIdFarApartAreTwoPointsNotAMean) {
       << averaged.report;
   // Two faces 2 mm apart are one point at the default.
   EXPECT_EQ(RunGsi(setup + std::string(kTwoFaces.substr(98))).errors, "");
+  // Sights exactly the tolerance apart are one point; a step under it, two.
+  const std::string apart = setup +
+                            "110006+000000P1 21.102+05000000 32..00+00030000 \n"
+                            "110007+000000P1 21.102+05000000 32..00+00030125 \n";
+  Options at_tolerance;
+  at_tolerance.same_point_m = 0.125;
+  EXPECT_EQ(RunGsi(apart, at_tolerance).errors, "");
+  at_tolerance.same_point_m = 0.124;
+  EXPECT_EQ(RunGsi(apart, at_tolerance).errors,
+            "polar-station: f.gsi:7: point P1 at line 7 is 0.125 m from point P1 at line 6 (over 0.124 m): two "
+            "points, not averaged\n");
   const MemoryRun reference = RunGsi(setup + "110006+0000000A 21.102+10000000 \n");
   EXPECT_EQ(reference.errors,
             "polar-station: f.gsi:6: reference A at line 6 is 431.053 m from reference A at line 4 (over 0.100 m)\n"
