@@ -35,6 +35,8 @@ class PointOutput {
   // Once: whether a point has come with a height or a code since the columns were set without
   // them, so that the run says they are not written.
   [[nodiscard]] bool TakeDroppedNotice();
+  // Whether every point was written whole, none without the height or code it came with.
+  [[nodiscard]] bool Whole() const { return !dropped_; }
 
  private:
   enum class Columns : std::uint8_t { kUndecided, kPlain, kWithHeights };

@@ -91,7 +91,7 @@ int RunWithText(const Options& options, Inputs& inputs, Inputs& known, const Out
       accepted = RunStations(options, inputs, known, both);
     }
     text.Finish();
-    return accepted ? kAllAccepted : kSomethingRefused;
+    return accepted && text.Whole() ? kAllAccepted : kSomethingRefused;
   } catch (const WriteFailed& failure) {
     text.Failed(failure);
     return kSomethingRefused;

@@ -55,6 +55,9 @@ class TextOutput final : public StationObserver {
 
   // The end of the run: what is held goes out, and the last check; then the messages.
   void Finish();
+  // Whether every point was written whole: a height or a code left out is the run's failure, as a
+  // refused record is.
+  [[nodiscard]] bool Whole() const { return point_output_.Whole(); }
   // Ends the run after a write failure: what can be, out; then its message.
   void Failed(const WriteFailed& failure);
 

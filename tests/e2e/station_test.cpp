@@ -122,6 +122,23 @@ TEST(StationProgram, AnInputWithNoStationIsNamedAndTheRunGoesOn) {
   ExpectRun(RunStation({}, "# nothing yet\n"), "", "polar-station: -: no station in it\n", 1);
 }
 
+// A code after a first station without heights or codes is not written: the run says so once and
+// fails, though every point is there.
+TEST(StationProgram, ACodeAfterAFirstStationWithoutOneFailsTheRun) {
+  SkipWithoutTheProgram();
+  std::string second = kStation;
+  second.replace(second.find("S1"), 2, "S2");
+  std::string report = kReport;
+  report.replace(report.find("S1"), 2, "S2");
+  second.replace(second.find("point 101 50 100"), 16, "point 102 50 100 code=tree");
+  ExpectRun(RunStation({}, kStation + second), kPoint + "102                1000.000       1100.000\n",
+            kReport +
+                "polar-station: point 102 of station S2 on: heights and codes not written, as the first station had "
+                "none\n" +
+                report,
+            1);
+}
+
 // The survey of kStation from the instrument: the station by a code block, its coordinates and
 // the references' from --known lists of two kinds, the sights in GSI-16 with CR line ends.
 TEST(StationProgram, ReadsAGsiFileByItsContentOrAsToldWithItsKnownLists) {

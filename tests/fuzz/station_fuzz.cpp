@@ -428,7 +428,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The book computes X and Y; its heights and codes are the GSI target's to compare.
     Check(polar::testing::PlanePoints(run.points, options.format) == ExpectedPoints(expected, options.format),
           "the points differ from the book's");
-    Check(run.status == (refused ? 1 : 0), "the status differs from what the book's refusals give");
+    // Heights and codes after a first station without them are not written, and the run fails:
+    // the book does not model heights, so their message stands for it.
+    const bool dropped =
+        run.errors.find(": heights and codes not written, as the first station had none\n") != std::string::npos;
+    Check(run.status == (refused || dropped ? 1 : 0), "the status differs from what the book's refusals give");
   }
   return 0;
 }

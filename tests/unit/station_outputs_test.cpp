@@ -19,10 +19,11 @@ namespace {
 using Point = PointComputed;
 
 // The points of each station in turn through the text output, as a run tells them; its standard
-// output and its messages.
+// output, its messages and whether every point went out whole.
 struct Written {
   std::string points;
   std::string errors;
+  bool whole = false;
 };
 Written Write(Format format, const std::vector<std::vector<Point>>& stations) {
   Written written;
@@ -36,6 +37,7 @@ Written Write(Format format, const std::vector<std::vector<Point>>& stations) {
     output.OnStationEnded(station.empty() ? "" : station.front().station);
   }
   output.Finish();
+  written.whole = output.Whole();
   return written;
 }
 
@@ -101,10 +103,12 @@ TEST(PointFormats, HeightAndCodeColumnsOnlyWhereTheFirstStationHasThem) {
     const Written written = Write(c.format, c.stations);
     EXPECT_EQ(written.points, c.points) << c.points;
     EXPECT_EQ(written.errors, "") << c.points;
+    EXPECT_TRUE(written.whole) << c.points;
   }
 }
 
-// Heights that come after a first station without any are not written: said once.
+// Heights that come after a first station without any are not written: said once, and the run
+// fails, as it does for a refused record.
 TEST(PointFormats, HeightsAfterAFirstStationWithoutThemAreNamedOnce) {
   const Written written = Write(Format::kCsv, {kPlain, kHeights});
   EXPECT_EQ(written.points,
@@ -114,6 +118,7 @@ TEST(PointFormats, HeightsAfterAFirstStationWithoutThemAreNamedOnce) {
   EXPECT_EQ(written.errors,
             "polar-station: point 201 of station S2 on: heights and codes not written, as the first station had "
             "none\n");
+  EXPECT_FALSE(written.whole);
 }
 
 // The columns are set after the first kMaxPointsHeld points when the first station goes on: the
