@@ -181,8 +181,15 @@
   // ---- A station file: polar-station ----
 
   let openedFile = null;  // { name, bytes } while the text area shows an opened file unchanged
-  let csvBytes = null;
-  let csvName = "punkty.csv";
+  let lastRun = null;  // { input, name, args, csv }: the computed input, its options and its CSV
+  let baseName = "punkty";
+
+  // Each download: the program's format, the file's name after the input's, its media type.
+  const DOWNLOADS = {
+    csv: { suffix: ".csv", type: "text/csv" },
+    pnezd: { suffix: "-pnezd.csv", type: "text/csv" },
+    dxf: { suffix: ".dxf", type: "application/dxf" },
+  };
 
   // The report as the program writes it, line by line; the reference of each station refused for
   // its residual marked, on its line of its station's block.
@@ -204,16 +211,22 @@
     });
   }
 
+  // The points, with a height and a code column where the run has either.
   function showPoints(run) {
-    const body = $("points-table").tBodies[0];
+    const table = $("points-table");
+    const heights = run.points.some((point) => point.H !== undefined || point.code !== undefined);
+    table.classList.toggle("with-heights", heights);
+    const body = table.tBodies[0];
     body.textContent = "";
     for (const point of run.points) {
       const tr = document.createElement("tr");
-      [run.stations[point.station].id, point.id, point.X, point.Y].forEach((value, column) => {
+      const values = [run.stations[point.station].id, point.id, point.X, point.Y];
+      if (heights) values.push(point.H ?? "", point.code ?? "");
+      values.forEach((value, column) => {
         const cell = document.createElement(column === 1 ? "th" : "td");
         if (column === 1) cell.scope = "row";
         cell.textContent = value;
-        if (column >= 2) cell.className = "number";
+        if (column >= 2 && column <= 4) cell.className = "number";
         tr.appendChild(cell);
       });
       body.appendChild(tr);
@@ -232,19 +245,24 @@
     }
   }
 
+  // Runs polar-station over `input`, named `name`, with the options `args`; its exit status.
+  function runStation(input, name, args) {
+    return withBytes([input, args.join("\n"), name], (bytes, length, argv, argvLength, namePointer) =>
+      module._polar_run_station(bytes, length, argv, argvLength, namePointer));
+  }
+
   function computeStation() {
     const error = $("station-error");
     error.hidden = true;
     $("max-residual").removeAttribute("aria-invalid");
     $("max-residual").classList.remove("invalid");
-    const args = ["--format", "csv"];
+    const args = [];
     if ($("weighted").checked) args.push("--weighted");
     const limit = $("max-residual").value.trim();
     if (limit.length > 0) args.push("--max-residual", limit);
     const input = openedFile ? openedFile.bytes : encoder.encode($("station-text").value);
     const name = openedFile ? openedFile.name : "-";
-    const status = withBytes([input, args.join("\n"), name], (bytes, length, argv, argvLength, namePointer) =>
-      module._polar_run_station(bytes, length, argv, argvLength, namePointer));
+    const status = runStation(input, name, ["--format", "csv", ...args]);
     if (status === 2) {
       error.textContent = partText(ERRORS).trim();
       error.hidden = false;
@@ -253,20 +271,28 @@
       $("max-residual").focus();
       return;
     }
-    csvBytes = partBytes(OUTPUT);
+    lastRun = { input, name, args, csv: partBytes(OUTPUT) };
     const run = results();
     showPoints(run);
     showReport(partText(REPORT), run);
     showMessages(partText(ERRORS));
-    $("download-csv").disabled = false;
+    $("download").disabled = false;
     Sketch.draw($("station-sketch"), sketchOf(run));
   }
 
-  function downloadCsv() {
-    if (!csvBytes) return;
+  // The points of the last computed input in the chosen format, as polar-station writes them.
+  function download() {
+    if (!lastRun) return;
+    const format = $("download-format").value;
+    const { suffix, type } = DOWNLOADS[format];
+    let bytes = lastRun.csv;
+    if (format !== "csv") {
+      runStation(lastRun.input, lastRun.name, ["--format", format, ...lastRun.args]);
+      bytes = partBytes(OUTPUT);
+    }
     const link = document.createElement("a");
-    link.href = URL.createObjectURL(new Blob([csvBytes], { type: "text/csv" }));
-    link.download = csvName;
+    link.href = URL.createObjectURL(new Blob([bytes], { type }));
+    link.download = baseName + suffix;
     document.body.appendChild(link);
     link.click();
     link.remove();
@@ -280,17 +306,17 @@
       const bytes = new Uint8Array(await file.arrayBuffer());
       $("station-text").value = decoder.decode(bytes);
       openedFile = { name: file.name, bytes };
-      csvName = `${file.name.replace(/\.[^.]*$/, "")}.csv`;
+      baseName = file.name.replace(/\.[^.]*$/, "");
     });
     $("station-text").addEventListener("input", () => {
       openedFile = null;
-      csvName = "punkty.csv";
+      baseName = "punkty";
     });
     $("station-form").addEventListener("submit", (event) => {
       event.preventDefault();
       computeStation();
     });
-    $("download-csv").addEventListener("click", downloadCsv);
+    $("download").addEventListener("click", download);
   }
 
   setUpTabs();

@@ -92,6 +92,7 @@ class Results final : public station::StationObserver {
                                  {"X", Fixed(point.X, 3)},
                                  {"Y", Fixed(point.Y, 3)}};
     if (point.H) fields.emplace_back("H", Fixed(*point.H, 3));
+    if (!point.code.empty()) fields.emplace_back("code", Quoted(point.code));
     points_.push_back(Object(fields));
   }
 

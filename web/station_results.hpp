@@ -9,7 +9,7 @@
 //                  "references": [{"id", "X", "Y", "distance", "azimuth", "orientation",
 //                                  "residual_cc", "residual_mm", "report_line"}],
 //                  "spreads": [{"id", "sights", "direction_cc", "distance_mm"}]}],
-//    "points": [{"station", "id", "line", "X", "Y", "H"}],
+//    "points": [{"station", "id", "line", "X", "Y", "H", "code"}],
 //    "refused_stations": [{"id", "file", "line", "station", "cause", "skipped",
 //                          "reference": {"index", "id", "residual_cc", "limit_cc"} or null}],
 //    "refused_lines": [{"file", "line", "reason"}],
@@ -19,8 +19,8 @@
 // order; "station" is an index there (null for a station refused for its record); "report_line" is
 // the index of the reference's line in the report (null, and the residuals too, for a station
 // never oriented); "reference" is the one over the residual limit, an index in its station's
-// references; a point's "H" is there only where it has a height. Lines and counts are numbers, every other value a
-// string.
+// references; a point's "H" is there only where it has a height, its "code" only where it has one.
+// Lines and counts are numbers, every other value a string.
 #pragma once
 
 #include <span>

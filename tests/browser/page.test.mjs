@@ -266,7 +266,7 @@ test("a station file gives polar-station's points, report, messages and CSV", as
   const over = / of reference (\S+) over the limit /.exec(native.err)[1];
   assert.deepEqual(await page.$$eval("#report mark", (marks) => marks.map((m) => m.textContent.trim().split(/ +/)[0])), [over]);
 
-  const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download-csv")]);
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
   assert.equal(download.suggestedFilename(), "stations.csv");
   const saved = path.join(dir, "downloaded.csv");
   await download.saveAs(saved);
@@ -275,6 +275,45 @@ test("a station file gives polar-station's points, report, messages and CSV", as
   const count = (kind) => page.$$eval(`#station-sketch .marker.${kind}`, (markers) => markers.length);
   assert.equal(await count("point"), rows.length);
   assert.equal(await count("station"), 3);
+});
+
+// A station with its height; its points with a height and a code, a code alone, a height alone.
+const kHeightsFile = [
+  "station S1 1000 1000 h=100 i=1.5",
+  "ref A 1100 1100 0",
+  "ref B 900 1100 100",
+  "point 101 50 s=100.02 z=99.5 t=1.3 code=tree",
+  "point 102 150 50 code=wall",
+  "point 103 250 s=20 z=101.25",
+  "",
+].join("\n");
+
+test("heights and codes show in the points table, and each format downloads as polar-station writes it", async () => {
+  const dir = mkdtempSync(path.join(tmpdir(), "polar-page-"));
+  writeFileSync(path.join(dir, "heights.txt"), kHeightsFile);
+  await computeStationFile("heights.txt", kHeightsFile);
+  const native = runNative("polar-station", ["--format", "csv", "heights.txt"], "", dir);
+  assert.equal(native.status, 0, native.err);
+  const rows = await page.$$eval("#points-table tbody tr", (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+  const nativeRows = csvRows(native.out.toString("latin1"));
+  assert.deepEqual(nativeRows[0], ["station", "id", "X", "Y", "H", "code"]);
+  assert.deepEqual(rows, nativeRows.slice(1));
+  assert.equal(await page.isVisible("#points-table thead .heights"), true);
+
+  for (const [format, suffix] of [["csv", ".csv"], ["pnezd", "-pnezd.csv"], ["dxf", ".dxf"]]) {
+    await page.selectOption("#download-format", format);
+    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
+    assert.equal(download.suggestedFilename(), `heights${suffix}`);
+    const saved = path.join(dir, `downloaded${suffix}`);
+    await download.saveAs(saved);
+    assert.deepEqual(readFileSync(saved), runNative("polar-station", ["--format", format, "heights.txt"], "", dir).out, format);
+  }
+  await page.selectOption("#download-format", "csv");
+
+  // A run without heights or codes has neither column.
+  await computeStationFile("plain.txt", "station S1 1000 1000\nref A 1100 1100 0\npoint 101 50 100\n");
+  assert.equal(await page.isVisible("#points-table thead .heights"), false);
+  assert.equal(await page.$eval("#points-table tbody tr", (tr) => tr.cells.length), 4);
 });
 
 // A GSI-8 field file: the references' coordinates, the station, the sights; 101 sighted in both
