@@ -3,6 +3,7 @@
 // records are built here as the readers hand them out.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <span>
 #include <string>
@@ -215,6 +216,31 @@ TEST(StationHeights, TheStationsHeightInTheReportAndThePointsHeights) {
     EXPECT_EQ(outcome.points[1].id, "102");
     EXPECT_EQ(outcome.points[1].code, "");
     EXPECT_FALSE(outcome.points[1].H.has_value());
+  }
+}
+
+// The limit holds a residual of its own size and refuses one a step over it: A and B level at their
+// instrument's height give the station 100 and 100 + 1/64 exactly (cos 100 grads leaves less than a
+// half unit, and there is no term), so the residuals are -7.8125 and 7.8125 mm, exact in binary.
+TEST(StationHeights, TheLimitHoldsAResidualOfItsOwnSize) {
+  std::vector<Record> records = Records({});
+  records[1].height = 100;
+  records[2].height = 100.015625;
+  records[1].target_height = records[2].target_height = records[0].instrument_height;
+  records[3].zenith.reset();
+  records[3].slope.reset();
+  for (const double limit : {7.8125, std::nextafter(7.8125, 0.0)}) {
+    SCOPED_TRACE(limit);
+    Options options;
+    options.heights.curvature = false;
+    options.height_limited = true;
+    options.max_height_residual_mm = limit;
+    const Outcome outcome = RunRecords(options, records);
+    EXPECT_TRUE(outcome.report.ends_with("  height 100.008, 2 references, largest residual -7.8 mm\n"))
+        << outcome.report;
+    EXPECT_EQ(outcome.refused, limit < 7.8125) << outcome.errors;
+    ASSERT_EQ(outcome.points.size(), 2U);
+    EXPECT_EQ(outcome.points[0].H.has_value(), limit == 7.8125);
   }
 }
 
