@@ -21,8 +21,9 @@ void PointOutput::Take(const PointComputed& point) {
   Write(point);
 }
 
+// A station that gave no point, a test setup or one refused, leaves the columns to the next.
 void PointOutput::StationEnded() {
-  if (columns_ == Columns::kUndecided) Decide();
+  if (columns_ == Columns::kUndecided && !held_.empty()) Decide();
 }
 
 void PointOutput::Finish() {

@@ -27,7 +27,7 @@ class PointOutput {
 
   // A point, written or held.
   void Take(const PointComputed& point);
-  // The end of a station: the columns are set at the first.
+  // The end of a station: the columns are set at the first that gave points.
   void StationEnded();
   // The end of the run: what is held goes out, then the format's closing.
   void Finish();

@@ -85,6 +85,8 @@ TEST(PointFormats, HeightAndCodeColumnsOnlyWhereTheFirstStationHasThem) {
        "S2,204,900.000,1000.000,,\r\n"
        "S1,101,1000.000,1100.000,,\r\n"
        "S1,102,900.000,1000.000,,\r\n"},
+      // A first station without points leaves the columns to the next one.
+      {Format::kText, {{}, {kHeights[0]}}, "201                1000.500       1100.250        251.234 tree\n"},
       {Format::kPnezd,
        {kPlain, kHeights},
        "101,1000.000,1100.000,,\r\n102,900.000,1000.000,,\r\n"
