@@ -150,10 +150,11 @@ bool ReadGsiAngle(const GsiWord& word, GsiAngle& angle, std::string& reason) {
   if (!ReadDigits(word, value, reason)) return false;
   angle.units = word.units;
   if (word.units == '4') {
-    // DDDMMSSs: degrees, minutes, seconds and tenths.
+    // DDDMMSSs: degrees, minutes, seconds and tenths. Instruments round 59.95 seconds and more up
+    // to 60.0 without carrying it into the minutes: 60.0 is taken as the whole minute it is.
     const std::uint64_t minutes = value / 1000 % 100;
     const std::uint64_t seconds = value / 10 % 100;
-    if (minutes > 59 || seconds > 59) {
+    if (minutes > 59 || (seconds > 59 && value % 1000 != 600)) {
       reason =
           (minutes > 59 ? "minutes " + std::to_string(minutes) : "seconds " + std::to_string(seconds)) + " beyond 59";
       return false;

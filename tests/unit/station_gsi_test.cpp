@@ -89,6 +89,9 @@ TEST(GsiWords, EveryUnitGivesTheNearestDoubleOfItsExactValue) {
     if (tenths == 0) continue;
     EXPECT_TRUE(testing::IsNearestQuotient(UInt128(tenths), 0, 32400, Angle(text, true))) << text;
   }
+  // 60.0 seconds, as an instrument rounds 59.95 and more, are the whole minute.
+  EXPECT_EQ(Angle("21.324+0000000011619600", true), Angle("21.324+0000000011620000", true));
+  EXPECT_EQ(Angle("21.104+35959600", false), Angle("21.104+36000000", false));
 }
 
 TEST(GsiWords, SignsIdsAndTheWordsThatAreRefused) {
@@ -119,7 +122,8 @@ TEST(GsiWords, SignsIdsAndTheWordsThatAreRefused) {
       {"21.102+0000O000", true, "not a digit 'O' in the data at 5"},
       {"21.104+00060000", true, "minutes 60 beyond 59"},
       {"21.104+00005990", true, "seconds 99 beyond 59"},
-      {"21.104+00000600", true, "seconds 60 beyond 59"},
+      {"21.104+00000601", true, "seconds 60 beyond 59"},
+      {"21.104+00000610", true, "seconds 61 beyond 59"},
   };
   for (const Refused& c : cases) {
     GsiWord word;
