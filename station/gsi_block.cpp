@@ -6,6 +6,13 @@
 
 namespace polar::station {
 
+namespace {
+
+// The most of a faulty word that its message quotes: a GSI-16 word and more.
+constexpr std::size_t kShownWordBytes = 32;
+
+}  // namespace
+
 GsiBlock::GsiBlock(std::string_view text, std::size_t data_length) {
   std::size_t position = 0;
   while (!text.empty()) {
@@ -21,7 +28,10 @@ GsiBlock::GsiBlock(std::string_view text, std::size_t data_length) {
           std::isdigit(static_cast<unsigned char>(token[1])) != 0) {
         Mark((token[0] - '0') * 10 + (token[1] - '0'));
       }
-      Fault("word #" + std::to_string(position) + ": " + reason);
+      // Quoted, so that a word of a wrong layout shows how: its first bytes, where it is long.
+      std::string fault = "word #" + std::to_string(position) + " '";
+      fault.append(token.substr(0, kShownWordBytes)).append(token.size() > kShownWordBytes ? "...': " : "': ");
+      Fault(fault + reason);
       continue;
     }
     if (word.Missing()) continue;  // no value: as if absent

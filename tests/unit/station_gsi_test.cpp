@@ -333,7 +333,6 @@ TEST(GsiRun, OrientedInTheFieldTheReferencesAreOnlyChecked) {
 // Each fault named with its input, its line and its word; a refused station takes its sights with
 // it (its references unnamed, as in the station format), a refused reference its station, a refused
 // point only itself. The coordinate blocks take the first two lines.
-// it, a refused reference its station, a refused point only itself.
 TEST(GsiRun, FaultsAreNamedByLineAndWordAndRefuseWhatTheyMust) {
   struct Case {
     std::string gsi;
@@ -346,8 +345,14 @@ TEST(GsiRun, FaultsAreNamedByLineAndWordAndRefuseWhatTheyMust) {
        "polar-station: f.gsi:4: word 21: units digit '9' is not one of the angles' 2, 3, 4, 5\n"
        "polar-station: f.gsi:3: station S1 not oriented: a reference refused; 0 points skipped\n"},
       {station + a_and_b + "110006+000000P1 21.102+0500000 31..00+00001000\n110007+000000P2 21.102+05000000\n",
-       "polar-station: f.gsi:6: word #2: not a word of 8 data characters\n"
+       "polar-station: f.gsi:6: word #2 '21.102+0500000': not a word of 8 data characters\n"
        "polar-station: f.gsi:7: point P2: not a known point, and without a distance (word 31 or 32)\n"},
+      // A station's height of a layout that some office programs write, and a word too long to show.
+      {"110003+000000S1 84..10+01524000 85..10+03048000 86..+00125579\n" + a_and_b,
+       "polar-station: f.gsi:3: word #4 '86..+00125579': not a word of 8 data characters\n"
+       "polar-station: f.gsi:3: station S1 not oriented: its record refused; 0 points skipped\n"},
+      {station + a_and_b + "110006+000000P1 21.102+" + std::string(40, '5') + "\n",
+       "polar-station: f.gsi:6: word #2 '21.102+" + std::string(25, '5') + "...': not a word of 8 data characters\n"},
       {station + a_and_b + "110006+000000P1 21.102+05000000 31..00+00001000\n",
        "polar-station: f.gsi:6: word 31: a slope distance without its zenith angle (word 22)\n"},
       {station + a_and_b + "110006+000000P1 21.102+05000000 32..02+00001000\n",
@@ -374,7 +379,7 @@ TEST(GsiRun, FaultsAreNamedByLineAndWordAndRefuseWhatTheyMust) {
        "polar-station: f.gsi:3: station without its id (word 11 or 16)\n"
        "polar-station: f.gsi:3: station at line 3 not oriented: its record refused; 0 points skipped\n"},
       {station + "410002+0000000X 71....+0000NOTE 72....+000\n" + a_and_b + "*" + std::string(5000, '1') + "\n",
-       "polar-station: f.gsi:4: word #3: not a word of 8 data characters\n"
+       "polar-station: f.gsi:4: word #3 '72....+000': not a word of 8 data characters\n"
        "polar-station: f.gsi:7: block longer than 4096 bytes\n"},
   };
   for (const Case& c : cases) {
@@ -692,7 +697,7 @@ TEST(GsiReader, PiecesOfAnySizeReadAsTheWhole) {
   reader.Finish();
   EXPECT_EQ(whole.text.substr(whole.text.find("12 refused")),
             "12 refused block longer than 4096 bytes\n"
-            "14 refused word #2: not a word of 8 data characters\n"
+            "14 refused word #2 '21.102+0': not a word of 8 data characters\n"
             "6 1 A 3352.800000 1524.000000 400.000000 0.000000 2\n"
             "7 1 B 3048.000000 1828.800000 100.000000 0.000000 2\n"
             "8 2 P1 0.000000 0.000000 50.000100 30.481000 2\n");
