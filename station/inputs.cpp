@@ -59,9 +59,9 @@ ByteSource* FileInputs::Open(std::size_t index, OpenFailure& failure) {
 
 bool RunStations(const Options& options, Inputs& inputs, Inputs& known, StationObserver& observer) {
   ComputedPoints computed;
-  StationRun run(options, observer, computed);
-  const auto block = std::make_unique<unsigned char[]>(kReadBlock);
   KnownPoints known_points;
+  StationRun run(options, observer, known_points, computed);
+  const auto block = std::make_unique<unsigned char[]>(kReadBlock);
   ReadInputs(run, known_points, computed, known, options, true, block.get());
   ReadInputs(run, known_points, computed, inputs, options, false, block.get());
   run.End();

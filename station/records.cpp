@@ -174,19 +174,38 @@ std::string NumberReason(const NumberResult& result) {
   return "unexpected byte at " + std::to_string(result.position + 1);
 }
 
+// The numbers a kind takes after its id, and of those the ones it needs: a station's coordinates
+// may be left out, both of them; a reference's distance.
 std::size_t RecordReader::FieldCount() const {
   switch (kind_) {
     case RecordKind::kStation: return 2;
+    case RecordKind::kRef: return 4;
+    case RecordKind::kPoint: return 2;
+  }
+  return 0;
+}
+
+std::size_t RecordReader::RequiredCount() const {
+  switch (kind_) {
+    case RecordKind::kStation: return 0;
     case RecordKind::kRef: return 3;
     case RecordKind::kPoint: return 2;
   }
   return 0;
 }
 
+// The first field missing of a record whose fixed fields ended after `fields`, if one is: a
+// station's Y where its X stands alone.
+std::optional<std::size_t> RecordReader::MissingField(std::size_t fields) const {
+  if (kind_ == RecordKind::kStation && fields == 3) return 3;
+  if (fields < required_end_) return fields;
+  return std::nullopt;
+}
+
 std::string_view RecordReader::FieldName(std::size_t field) const {
   if (field == 1) return "id";
   constexpr std::string_view kStation[] = {"X", "Y"};
-  constexpr std::string_view kRef[] = {"X", "Y", "direction"};
+  constexpr std::string_view kRef[] = {"X", "Y", "direction", "distance"};
   constexpr std::string_view kPoint[] = {"direction", "distance"};
   const std::size_t value = field - 2;
   switch (kind_) {
@@ -198,11 +217,15 @@ std::string_view RecordReader::FieldName(std::size_t field) const {
 }
 
 // A field's role by its place, and where a key may stand, by its first byte: a number never starts
-// with a letter, so a point's distance written as s=S is told from one before it is read.
+// with a letter, so a number that may be left out, or a point's distance written as s=S, is told
+// from a key before it is read.
 RecordReader::Role RecordReader::RoleOf(char first) const {
   if (field_ < 2) return field_ == 0 ? Role::kText : Role::kId;
   const bool letter = IsLetter(first);
-  if (field_ < numbers_end_) return letter && field_ == 3 && kind_ == RecordKind::kPoint ? Role::kWord : Role::kNumber;
+  if (field_ < numbers_end_ && keys_ == 0) {
+    const bool may_be_key = field_ >= required_end_ || (field_ == 3 && kind_ == RecordKind::kPoint);
+    return letter && may_be_key ? Role::kWord : Role::kNumber;
+  }
   return letter ? Role::kWord : Role::kText;
 }
 
@@ -441,6 +464,7 @@ void RecordReader::EndField() {
         }
         kind_ = known->kind;
         numbers_end_ = 2 + FieldCount();
+        required_end_ = 2 + RequiredCount();
       } else {
         Refuse(std::string(KindName(kind_)) + ": extra field '" + std::string(text) + "'");
         return;
@@ -454,9 +478,11 @@ void RecordReader::EndField() {
 void RecordReader::EndLine() {
   if (state_ == State::kField) EndField();
   if (!refused_ && field_ > 0) {
-    if (keys_ == 0 ? field_ < numbers_end_ : !KeysComplete()) {
-      if (!refused_) Refuse(std::string(KindName(kind_)) + ": missing field " + std::string(FieldName(field_)));
+    const std::optional<std::size_t> missing = keys_ == 0 ? MissingField(field_) : std::nullopt;
+    if (missing || (keys_ != 0 && !KeysComplete())) {
+      if (!refused_) Refuse(std::string(KindName(kind_)) + ": missing field " + std::string(FieldName(*missing)));
     } else {
+      const std::size_t fixed = keys_ == 0 ? field_ : fixed_;
       Record record;
       record.kind = kind_;
       record.id = std::string_view(id_, id_length_);
@@ -465,9 +491,14 @@ void RecordReader::EndLine() {
         record.direction = values_[0];
         record.distance = values_[1];
       } else {
-        record.x = values_[0];
-        record.y = values_[1];
-        record.direction = kind_ == RecordKind::kRef ? values_[2] : 0;
+        record.has_coordinates = fixed >= 4;
+        record.x = record.has_coordinates ? values_[0] : 0;
+        record.y = record.has_coordinates ? values_[1] : 0;
+        if (kind_ == RecordKind::kRef) {
+          record.direction = values_[2];
+          record.has_distance = fixed >= 6;
+          record.distance = record.has_distance ? values_[3] : 0;
+        }
       }
       if (keys_ != 0) FillKeys(record);
       handler_.OnRecord(record);
@@ -483,8 +514,9 @@ void RecordReader::EndLine() {
 // Whether a line with keys has its fields: where a key came first the fixed fields ended, and a
 // point's distance may be its s and z; s needs z. False, with the line refused.
 bool RecordReader::KeysComplete() {
-  if (fixed_ < numbers_end_ && !(kind_ == RecordKind::kPoint && fixed_ == 3 && Has(FieldKey::kSlope))) {
-    Refuse(std::string(KindName(kind_)) + ": missing field " + std::string(FieldName(fixed_)));
+  const std::optional<std::size_t> missing = MissingField(fixed_);
+  if (missing && !(kind_ == RecordKind::kPoint && fixed_ == 3 && Has(FieldKey::kSlope))) {
+    Refuse(std::string(KindName(kind_)) + ": missing field " + std::string(FieldName(*missing)));
   } else if (Has(FieldKey::kSlope) && !Has(FieldKey::kZenith)) {
     Refuse(std::string(KindName(kind_)) + ": s without z");
   }
@@ -505,6 +537,11 @@ void RecordReader::FillKeys(Record& record) const {
   record.target_height = given(FieldKey::kTarget);
   if (Has(FieldKey::kCode)) record.code = std::string_view(code_, code_length_);
   if (kind_ == RecordKind::kPoint && fixed_ == 3) record.distance = HorizontalDistance(*record.slope, *record.zenith);
+  // A reference's slope distance gives its horizontal one where none is given, for a free station.
+  if (kind_ == RecordKind::kRef && !record.has_distance && record.slope) {
+    record.distance = HorizontalDistance(*record.slope, *record.zenith);
+    record.has_distance = true;
+  }
 }
 
 void RecordReader::Refuse(std::string_view reason) {

@@ -16,8 +16,8 @@
 namespace polar::station {
 
 enum class RecordKind : std::uint8_t {
-  kStation,  // station ID X Y [h=H] [i=I]
-  kRef,      // ref ID X Y DIRECTION [h=H] [z=Z] [s=S] [t=T]
+  kStation,  // station ID [X Y] [h=H] [i=I]
+  kRef,      // ref ID X Y DIRECTION [DISTANCE] [h=H] [z=Z] [s=S] [t=T]
   kPoint,    // point ID DIRECTION (DISTANCE | s=S) [z=Z] [t=T] [code=CODE]
 };
 
@@ -32,6 +32,11 @@ struct Record {
   double y = 0;
   double direction = 0;
   double distance = 0;
+  // A station given by its id alone: its coordinates are a known point's, or a free station's to
+  // be found from its references.
+  bool has_coordinates = true;
+  // A reference's horizontal distance, measured: given, or from its slope distance and zenith angle.
+  bool has_distance = false;
   std::size_t line = 0;  // from 1, within its input
   // A GSI setup's sights of the id, reduced to this record, and their spreads: of the directions in
   // cc, of the measured distances in mm.
@@ -155,6 +160,8 @@ class RecordReader {
 
   // The fields a kind takes after its id, and what each is called.
   [[nodiscard]] std::size_t FieldCount() const;
+  [[nodiscard]] std::size_t RequiredCount() const;
+  [[nodiscard]] std::optional<std::size_t> MissingField(std::size_t fields) const;
   [[nodiscard]] std::string_view FieldName(std::size_t field) const;
 
   [[nodiscard]] Role RoleOf(char first) const;
@@ -187,13 +194,14 @@ class RecordReader {
   std::size_t field_ = 0;  // the fields of the line begun so far: 0 the kind, 1 the id, then the values
   bool refused_ = false;   // the line is refused: nothing more of it is read
   RecordKind kind_ = RecordKind::kStation;
-  std::size_t numbers_end_ = 0;  // the field after the kind's fixed numbers: 2 + FieldCount()
+  std::size_t numbers_end_ = 0;   // the field after the kind's fixed numbers: 2 + FieldCount()
+  std::size_t required_end_ = 0;  // the field after those a record needs: 2 + RequiredCount()
   // The bytes of the kind, the id or an extra field, the first kMaxIdBytes of them, and their count.
   char text_[kMaxIdBytes] = {};
   std::size_t text_length_ = 0;
   char id_[kMaxIdBytes] = {};
   std::size_t id_length_ = 0;
-  double values_[3] = {};
+  double values_[4] = {};
   HeldAngle direction_;  // the direction of the line, as its token gave it
   // The keys given on the line (a bit each), their values, the key being read, and the field the
   // first of them took: where the fixed fields ended.

@@ -31,16 +31,7 @@ void StationRun::OnRecord(const Record& record) {
 
 void StationRun::OnRefused(const RefusedLine& refused) {
   if (refused.kind_known && refused.kind == RecordKind::kStation) {
-    // The station before ends first, its messages before this line's. The references and points
-    // after this line belong to the refused station, not to that one: they are skipped with it.
-    EndStation();
-    RefuseLine(refused.line, refused.reason);
-    station_ = Station{};
-    station_.id = refused.id.empty() ? "at line " + std::to_string(refused.line) : std::string(refused.id);
-    station_.file = file_;
-    station_.line = refused.line;
-    station_.cause = StationCause::kRecordRefused;
-    state_ = State::kRecordRefused;
+    RefuseStationRecord(refused.line, refused.id, refused.reason);
     NoteStation();
     observer_.OnRecordTaken();
     return;
@@ -89,20 +80,53 @@ void StationRun::RefuseReference() {
   if (state_ == State::kTakingReferences) state_ = State::kReferenceRefused;
 }
 
+// A station's record refused: the station before ends first, its messages before this line's. The
+// references and points after this line belong to the refused station, not to that one: they are
+// skipped with it.
+void StationRun::RefuseStationRecord(std::size_t line, std::string_view id, std::string_view reason) {
+  EndStation();
+  RefuseLine(line, reason);
+  station_ = Station{};
+  station_.id = id.empty() ? "at line " + std::to_string(line) : std::string(id);
+  station_.file = file_;
+  station_.line = line;
+  station_.cause = StationCause::kRecordRefused;
+  state_ = State::kRecordRefused;
+}
+
 void StationRun::StartStation(const Record& record) {
+  double X = record.x;
+  double Y = record.y;
+  std::string_view computed_from = record.computed_from;
+  std::optional<double> height = record.station_height;
+  if (!record.has_coordinates) {
+    // By its id: a known point, with its height where the record gives none, or a computed one.
+    const std::string id(record.id);
+    if (const auto known = known_.find(id); known != known_.end()) {
+      X = known->second.X;
+      Y = known->second.Y;
+      if (!height) height = known->second.height;
+    } else if (const auto computed = computed_.find(id); computed != computed_.end()) {
+      X = computed->second.X;
+      Y = computed->second.Y;
+      computed_from = computed->second.station;
+    } else {
+      return RefuseStationRecord(record.line, record.id, "station " + id + " neither known nor computed");
+    }
+  }
   EndStation();
   station_ = Station{};
   station_.id = record.id;
   station_.file = file_;
   station_.line = record.line;
-  station_.Xs = record.x;
-  station_.Ys = record.y;
-  station_.computed_from = record.computed_from;
+  station_.Xs = X;
+  station_.Ys = Y;
+  station_.computed_from = computed_from;
   station_.instrument_oriented = record.instrument_oriented;
-  station_.given_height = record.station_height;
+  station_.given_height = height;
   station_.instrument_height = record.instrument_height.value_or(0);
   state_ = State::kTakingReferences;
-  observer_.OnStationStarted({station_.id, file_, record.line, record.x, record.y, record.computed_from});
+  observer_.OnStationStarted({station_.id, file_, record.line, X, Y, computed_from});
 }
 
 // The spreads of an id sighted more than once, for the station's report; false when over the

@@ -21,9 +21,10 @@ namespace polar::station {
 
 class StationRun final : public RecordHandler {
  public:
-  // The points of GSI setups go to `computed`, for the setups after them.
-  StationRun(const Options& options, StationObserver& observer, ComputedPoints& computed)
-      : options_(options), observer_(observer), computed_(computed) {}
+  // A station given by its id alone is one of `known`, the lists' points, or of `computed`, the
+  // points of GSI setups so far, to which those of the setups go, for the setups after them.
+  StationRun(const Options& options, StationObserver& observer, const KnownPoints& known, ComputedPoints& computed)
+      : options_(options), observer_(observer), known_(known), computed_(computed) {}
 
   // The input whose records come next, by the name its messages show. The station being read goes
   // on into it.
@@ -91,6 +92,7 @@ class StationRun final : public RecordHandler {
   void NoteStation();
   void RefuseLine(std::size_t line, std::string_view reason);
   void RefuseReference();
+  void RefuseStationRecord(std::size_t line, std::string_view id, std::string_view reason);
   void StartStation(const Record& record);
   bool TakeRepeated(const Record& record);
   void TakeReference(const Record& record);
@@ -102,6 +104,7 @@ class StationRun final : public RecordHandler {
 
   const Options& options_;
   StationObserver& observer_;
+  const KnownPoints& known_;
   ComputedPoints& computed_;
   std::string_view file_;
   State state_ = State::kNone;

@@ -125,7 +125,8 @@ Outcome RunRecords(const Options& options, std::span<const Record> records) {
   PointsSeen seen;
   for (StationObserver* observer : {static_cast<StationObserver*>(&text), static_cast<StationObserver*>(&seen)}) {
     ComputedPoints computed;
-    StationRun run(options, *observer, computed);
+    const KnownPoints known;
+    StationRun run(options, *observer, known, computed);
     run.StartInput("in.gsi");
     for (const Record& record : records) run.OnRecord(record);
     run.EndInput();

@@ -200,6 +200,45 @@ TEST(KnownLists, EveryDialectGivesItsPointsByItsNamesOrPositions) {
   }
 }
 
+// A station of the station format named by its id alone takes a list's point, with its height,
+// or a point a GSI setup before it computed; one neither is refused with its points.
+TEST(KnownLists, AStationByItsIdAloneIsAKnownOrAComputedPoint) {
+  const NamedInput list[] = {{"k.csv", "id,X,Y,H\nS1,3048,1524,12.5\n"}};
+  const std::string refs = "ref A 3352.8 1524 0\nref B 3048 1828.8 100\npoint P1 50 30.48\n";
+  const std::string by_id_text = "station S1\n" + refs;
+  const NamedInput by_id[] = {{"s.txt", by_id_text}};
+  const MemoryRun known = RunInMemory({}, by_id, list);
+  EXPECT_EQ(known.points, kPoint);
+  EXPECT_EQ(known.errors, "");
+  EXPECT_TRUE(known.report.ends_with("  height 12.500 given\n")) << known.report;
+  // Its record's height holds over the list's.
+  const std::string given_text = "station S1 h=20\n" + refs;
+  const NamedInput given[] = {{"s.txt", given_text}};
+  EXPECT_TRUE(RunInMemory({}, given, list).report.ends_with("  height 20.000 given\n"));
+
+  // S1 computed as point P1 of a setup on S0, then a station by that id.
+  const NamedInput chained[] = {{"f.gsi",
+                                 "110001+000000S0 84..10+01524000 85..10+03048000\n"
+                                 "110002+0000000A 81..10+01524000 82..10+03352800\n"
+                                 "110003+0000000A 21.102+00000000\n"
+                                 "110004+000000S1 21.102+00000000 32..00+00010000\n"},
+                                {"s.txt", "station S1\nref A 3352.8 1524 0\npoint P2 100 10\n"}};
+  const MemoryRun computed = RunInMemory({}, chained);
+  EXPECT_EQ(computed.errors, "");
+  EXPECT_EQ(computed.points,
+            "S1                 3058.000       1524.000\n"
+            "P2                 3058.000       1534.000\n");
+
+  const std::string unknown_text = "station S9\n" + refs;
+  const NamedInput unknown[] = {{"s.txt", unknown_text}};
+  const MemoryRun refused = RunInMemory({}, unknown, list);
+  EXPECT_EQ(refused.points, "");
+  EXPECT_EQ(refused.errors,
+            "polar-station: s.txt:1: station S9 neither known nor computed\n"
+            "polar-station: s.txt:1: station S9 not oriented: its record refused; 1 point skipped\n");
+  EXPECT_EQ(refused.status, 1);
+}
+
 // A refused line of any list gets its message, and the points of the others are read.
 TEST(KnownLists, EachRefusedLineIsNamed) {
   struct Refusal {

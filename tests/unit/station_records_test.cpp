@@ -43,6 +43,9 @@ class Collector final : public RecordHandler {
       if (value) line += " "s + name + "=" + Show(*value);
     }
     if (!record.code.empty()) line += " code=" + std::string(record.code);
+    // A station by its id alone; a reference's distance measured.
+    if (!record.has_coordinates) line += " by-id";
+    if (record.has_distance) line += " measured";
     lines_.push_back(line);
   }
   void OnRefused(const RefusedLine& refused) override {
@@ -93,7 +96,7 @@ TEST(StationRecords, AcceptsTheThreeRecordsWithTheirValues) {
       // Blank lines, comment lines and comments count as lines and give nothing.
       {"\n   \n# station x 1 2\npoint q 1 2 # the rest\n", {"4: point 'q' 0 0 1 2"}},
       // A # inside a field ends it and starts the comment.
-      {"point q 1 2#3\nstation s# 1 2\n", {"1: point 'q' 0 0 1 2", "2: station: missing field X"}},
+      {"point q 1 2#3\nstation s# 1 2\n", {"1: point 'q' 0 0 1 2", "2: station 's' 0 0 0 0 by-id"}},
       // An id is any run of non-blank bytes, up to 64 of them; numbers are in the token syntax.
       {"point "s + std::string(64, 'x') + " .5 -0\n", {"1: point '"s + std::string(64, 'x') + "' 0 0 0.5 -0"}},
       {"point \xc3\xb3\x7f \"1\" 2\n", {"1: direction: not a number (unexpected byte at 1)"}},
@@ -110,7 +113,7 @@ TEST(StationRecords, RefusesALineAtItsFirstFaultWithTheReasonAndThePlace) {
       {"Station s 1 2\n", {"1: unknown record 'Station'"}},
       {long_word + "\n", {"1: unknown record '"s + long_word.substr(0, 64) + "'"}},
       {"station\n", {"1: station: missing field id"}},
-      {"station s\n", {"1: station: missing field X"}},
+      {"station s\n", {"1: station 's' 0 0 0 0 by-id"}},
       {"station s 1\n", {"1: station: missing field Y"}},
       {"ref a 1 2\n", {"1: ref: missing field direction"}},
       {"point p 1 # 2\n", {"1: point: missing field distance"}},
@@ -181,7 +184,13 @@ TEST(StationRecords, TakesTheKeysOfEachRecord) {
   SetFloatEnvironment();
   const std::vector<Case> cases = {
       {"station S1 1000 1000 h=250.125 i=1.5\n", {"1: station 'S1' 1000 1000 0 0 H=250.125 i=1.5"}},
-      {"ref A 1100 1100 0 t=1.75 s=141.5 z=99.5 h=251\n", {"1: ref 'A' 1100 1100 0 0 h=251 z=99.5 s=141.5 t=1.75"}},
+      // A reference's slope distance gives its horizontal one, for a free station.
+      {"ref A 1100 1100 0 t=1.75 s=141.5 z=99.5 h=251\n",
+       {"1: ref 'A' 1100 1100 0 " + Shown(HorizontalDistance(141.5, 99.5)) + " h=251 z=99.5 s=141.5 t=1.75 measured"}},
+      {"ref A 1100 1100 0 141.5\nref B 1 2 3 4 h=5\n",
+       {"1: ref 'A' 1100 1100 0 141.5 measured", "2: ref 'B' 1 2 3 4 h=5 measured"}},
+      // A station by its id alone, with its keys.
+      {"station S1 h=250 i=1.5\n", {"1: station 'S1' 0 0 0 0 H=250 i=1.5 by-id"}},
       {"point 101 50 100 z=98.75 t=-.5e1 code=tree\n", {"1: point '101' 0 0 50 100 z=98.75 t=-5 code=tree"}},
       // Without a distance, s and z give it: 100 sin(100 grads) is 100 after its one rounding.
       {"point p 50 s=100 z=100\n", {"1: point 'p' 0 0 50 100 z=100 s=100"}},
@@ -224,7 +233,10 @@ TEST(StationRecords, RefusesAKeyAtItsFirstFaultWithTheReasonAndThePlace) {
       {"ref r 1 2 3 s=5 t=1\n", {"1: ref: s without z"}},
       {"point p 1 z=5\n", {"1: point: missing field distance"}},
       {"ref r 1 2 z=5\n", {"1: direction: not a number (unexpected byte at 1)"}},
-      {"station s h=1 2\n", {"1: X: not a number (unexpected byte at 1)"}},
+      {"station s h=1 2\n", {"1: station: extra field '2'"}},
+      {"station s 1 h=1\n", {"1: station: missing field Y"}},
+      {"ref r 1 2 3 h=1 4\n", {"1: ref: extra field '4'"}},
+      {"ref r 1 2 3 4 5\n", {"1: ref: extra field '5'"}},
       {"point p 1 z=5 7\n", {"1: point: extra field '7'"}},
       {"point p 1 2 z=1 abc\n", {"1: point: extra field 'abc'"}},
       {"point p 1 2 3=4\n", {"1: point: extra field '3=4'"}},
