@@ -1,14 +1,20 @@
 // Free stations against an adjustment evaluated here in quadruple precision (113-bit significand) by
 // another method: the orientation and the scale eliminated in closed form, the station's two
-// coordinates then found by Gauss-Newton steps on difference quotients of the residuals.
+// coordinates then found by Gauss-Newton steps on difference quotients of the residuals; and every
+// refusal of bad geometry.
 #include "survey/free_station.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <cfenv>
 #include <cmath>
 #include <cstddef>
+#include <iomanip>
+#include <limits>
+#include <numbers>
+#include <ostream>
 #include <span>
 #include <sstream>
 #include <string>
@@ -20,6 +26,15 @@
 #include "tests/support/surveyor.hpp"
 
 namespace polar {
+
+// A station as a failure message shows it.
+void PrintTo(const FreeStation& station, std::ostream* out) {
+  *out << std::setprecision(17) << "fault " << static_cast<int>(station.fault) << ", (" << station.X << ", "
+       << station.Y << "), orientation " << station.orientation << ", scale " << station.scale << ", sd "
+       << station.sd_X_mm << ", " << station.sd_Y_mm << " mm, " << station.sd_orientation_cc << " cc, "
+       << station.sd_scale_ppm << " ppm, sd0 " << (station.sd0 ? *station.sd0 : -1) << ", redundancy "
+       << station.redundancy << ", " << station.residuals.size() << " residuals";
+}
 
 namespace {
 
@@ -408,6 +423,141 @@ TEST_F(FreeStationTest, NoisySightsGiveTheReferenceAdjustment) {
   EXPECT_LE(worst.orientation_grad, 1e-12);
   EXPECT_LE(worst.sd_relative, 1e-9);
   EXPECT_LE(worst.residual, 1e-7);
+}
+
+// A sight from the station (X, Y) of orientation `orientation` to the reference (toX, toY): its exact
+// direction and distance rounded once to doubles.
+FreeSight Sighted(double X, double Y, double orientation, double toX, double toY, bool with_distance) {
+  FreeSight sight;
+  sight.X = toX;
+  sight.Y = toY;
+  const Quad direction = AzimuthGrads(X, Y, toX, toY) - orientation;
+  sight.direction = static_cast<double>(direction - 400 * floorq(direction / 400));
+  const Quad dX = static_cast<Quad>(toX) - X;
+  const Quad dY = static_cast<Quad>(toY) - Y;
+  sight.distance = static_cast<double>(sqrtq(dX * dX + dY * dY));
+  sight.has_distance = with_distance;
+  return sight;
+}
+
+// The point at `grads` round the circle of radius `radius` about (1000, 2000).
+std::array<double, 2> OnCircle(double grads, double radius) {
+  const Quad angle = grads * Pi() / 200;
+  return {static_cast<double>(1000 + radius * cosq(angle)), static_cast<double>(2000 + radius * sinq(angle))};
+}
+
+// Sights from the station at `grads` round that circle, at `radius` from its centre, to references on
+// its circle of radius 100 at `references` grads; the first `distances` of them with a distance.
+std::vector<FreeSight> RoundTheCircle(double grads, double radius, std::vector<double> references,
+                                      std::size_t distances) {
+  const std::array<double, 2> station = OnCircle(grads, radius);
+  std::vector<FreeSight> sights;
+  for (const double reference : references) {
+    const std::array<double, 2> at = OnCircle(reference, 100);
+    sights.push_back(Sighted(station[0], station[1], 37.5, at[0], at[1], sights.size() < distances));
+  }
+  return sights;
+}
+
+FreeStation Refusal(FreeStationFault fault) {
+  FreeStation station;
+  station.fault = fault;
+  return station;
+}
+
+// Every refusal, with its criterion: nothing but the fault is given, and no floating-point fault is
+// left flagged for the next stored result to find.
+TEST_F(FreeStationTest, BadGeometryIsRefusedNeverAWrongStation) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const FreeStationPrecision precision;
+  FreeSight on_station = Sighted(0, 0, 3, 0, 120, true);
+  on_station.distance = 0;
+  std::vector<FreeSight> station_on_reference = {Sighted(0, 0, 3, 100, 0, true), Sighted(0, 0, 3, 0, 120, true),
+                                                 Sighted(0, 0, 3, 0, 120, false)};
+  station_on_reference[2].X = 0;
+  station_on_reference[2].Y = 0;
+  std::vector<FreeSight> infinite = RoundTheCircle(350, 20, {0, 130, 270}, 0);
+  infinite[1].Y = kInf;
+  std::vector<FreeSight> not_a_number = RoundTheCircle(350, 20, {0, 130, 270}, 0);
+  not_a_number[2].direction = std::numeric_limits<double>::quiet_NaN();
+  // A station at X = 2e308, beyond the doubles, seen from references within them.
+  const std::vector<FreeSight> beyond = {{1.5e308, -5e307, 250, 7.0710678118654752e307, true},
+                                         {1.5e308, 5e307, 150, 7.0710678118654752e307, true},
+                                         {1e308, 0, 200, 1e308, true}};
+  const struct {
+    const char* what;
+    std::vector<FreeSight> sights;
+    bool scale;
+    FreeStationPrecision precision;
+    FreeStationFault fault;
+  } kCases[] = {
+      {"no sight", {}, false, precision, FreeStationFault::kTooFew},
+      {"two sights, one distance", RoundTheCircle(350, 20, {0, 130}, 1), false, precision, FreeStationFault::kTooFew},
+      {"the scale, three directions and no distance", RoundTheCircle(350, 20, {0, 130, 270}, 0), true, precision,
+       FreeStationFault::kTooFew},
+      {"the scale, two sights and one distance", RoundTheCircle(350, 20, {0, 130}, 1), true, precision,
+       FreeStationFault::kTooFew},
+      {"the station on the line of its references",
+       {Sighted(0, 0, 10, 100, 0, false), Sighted(0, 0, 10, 250, 0, false), Sighted(0, 0, 10, -300, 0, false)},
+       false,
+       precision,
+       FreeStationFault::kCollinear},
+      {"two references at one point",
+       {Sighted(0, 0, 10, 100, 50, true), Sighted(0, 0, 10, 100, 50, true)},
+       false,
+       precision,
+       FreeStationFault::kCollinear},
+      {"two references 0.1 mm apart",
+       {Sighted(0, 0, 10, 100, 50, true), Sighted(0, 0, 10, 100.0001, 50, true)},
+       false,
+       precision,
+       FreeStationFault::kCollinear},
+      {"on the circle of its three references", RoundTheCircle(50, 100, {150, 250, 350}, 0), false, precision,
+       FreeStationFault::kDangerCircle},
+      {"on the circle of its four references", RoundTheCircle(50, 100, {150, 250, 350, 90}, 0), false, precision,
+       FreeStationFault::kDangerCircle},
+      {"0.5 % of the radius outside the circle", RoundTheCircle(50, 100.5, {150, 250, 350}, 0), false, precision,
+       FreeStationFault::kDangerCircle},
+      {"1 % of the radius inside the circle", RoundTheCircle(50, 99, {150, 250, 350}, 0), false, precision,
+       FreeStationFault::kDangerCircle},
+      {"on the circle, its one distance fixing the scale alone", RoundTheCircle(50, 100, {150, 250, 350, 90}, 1), true,
+       precision, FreeStationFault::kDangerCircle},
+      {"on the circle, the scale and two distances to references 1 m apart",
+       RoundTheCircle(50, 100, {150, 150 + 200 / (100 * std::numbers::pi), 300}, 2), true, precision,
+       FreeStationFault::kIllConditioned},
+      {"a distance of 0",
+       {Sighted(0, 0, 3, 100, 0, true), on_station},
+       false,
+       precision,
+       FreeStationFault::kReferenceOnStation},
+      {"the station on a reference", station_on_reference, false, precision, FreeStationFault::kReferenceOnStation},
+      {"directions and a distance that no station fits",
+       {{94.623, 320.813, 85.9916, 0, false},
+        {519.547, 382.410, 325.8047, 844.127, true},
+        {847.739, 680.198, 84.0810, 0, false}},
+       false,
+       precision,
+       FreeStationFault::kNoConvergence},
+      {"an infinite coordinate", infinite, false, precision, FreeStationFault::kOverflow},
+      {"a direction not a number", not_a_number, false, precision, FreeStationFault::kOverflow},
+      {"a station beyond the doubles", beyond, false, precision, FreeStationFault::kOverflow},
+      {"a direction's standard deviation of 0",
+       RoundTheCircle(350, 20, {0, 130, 270}, 0),
+       false,
+       {0, 1, 1.5},
+       FreeStationFault::kInvalidPrecision},
+      {"a distance's standard deviation below 0",
+       RoundTheCircle(350, 20, {0, 130, 270}, 3),
+       false,
+       {3, 1, -100},
+       FreeStationFault::kInvalidPrecision},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EXPECT_EQ(FixFreeStation(c.sights, c.precision, c.scale), Refusal(c.fault));
+    EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
+  }
 }
 
 }  // namespace
