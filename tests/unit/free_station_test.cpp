@@ -1,7 +1,7 @@
 // Free stations against an adjustment evaluated here in quadruple precision (113-bit significand) by
 // another method: the orientation and the scale eliminated in closed form, the station's two
-// coordinates then found by Gauss-Newton steps on difference quotients of the residuals; and every
-// refusal of bad geometry.
+// coordinates then found by Gauss-Newton steps on difference quotients of the residuals; every
+// refusal of bad geometry; and published stations.
 #include "survey/free_station.hpp"
 
 #include <gtest/gtest.h>
@@ -558,6 +558,65 @@ TEST_F(FreeStationTest, BadGeometryIsRefusedNeverAWrongStation) {
     EXPECT_EQ(FixFreeStation(c.sights, c.precision, c.scale), Refusal(c.fault));
     EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
   }
+}
+
+// Two distances alone leave two stations, one either side of the line through the references; with
+// their directions the station is the one where the second reference lies as far round from the first
+// as they say. Either side of three lines, with the angle between the sights acute, obtuse and
+// nearly straight.
+TEST_F(FreeStationTest, TwoDistancesTakeTheSideTheirDirectionsShow) {
+  const struct {
+    std::array<double, 2> first, second, station;
+  } kCases[] = {
+      {{1000, 1000}, {1000, 1400}, {1150, 1250}}, {{1000, 1000}, {1000, 1400}, {850, 1250}},
+      {{5000, 200}, {5600, 900}, {5050, 800}},    {{5000, 200}, {5600, 900}, {5550, 300}},
+      {{-300, -300}, {300, 300}, {0.5, -0.5}},    {{-300, -300}, {300, 300}, {-0.5, 0.5}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << "station (" << c.station[0] << ", " << c.station[1] << ")");
+    const std::vector<FreeSight> sights = {Sighted(c.station[0], c.station[1], 123.4, c.first[0], c.first[1], true),
+                                           Sighted(c.station[0], c.station[1], 123.4, c.second[0], c.second[1], true)};
+    const FreeStation station = FixFreeStation(sights, FreeStationPrecision{}, false);
+    EXPECT_EQ(station.fault, FreeStationFault::kNone);
+    EXPECT_LE(std::hypot(station.X - c.station[0], station.Y - c.station[1]), 1e-9);
+  }
+}
+
+// Radians as the GeoEasy demo field book stores its directions, in grads.
+double Grads(double radians) {
+  return radians * 200 / std::numbers::pi;
+}
+
+// A three-point resection as published: GeoEasy's Step by Step tutorial, "Resection" (doc/
+// step_by_step.rst of https://github.com/zsiki/GeoEasy), station 5003 from 14, 12 and 13, whose
+// coordinates it lists (E 91164.160 N 4415.080, E 90661.580 N 1475.280, E 84862.540 N 3865.360), with
+// the directions of its demo field book (demodata/test1.geo, radians), to E 89398.550 N 2775.210.
+// Redundancy 0: the directions' a priori 3 cc give the standard deviations.
+TEST_F(FreeStationTest, PublishedThreePointResection) {
+  const std::vector<FreeSight> sights = {{4415.080, 91164.160, Grads(1.730901197), 0, false},
+                                         {1475.280, 90661.580, Grads(3.279187624), 0, false},
+                                         {3865.360, 84862.540, Grads(5.856845004), 0, false}};
+  const FreeStation station = FixFreeStation(sights, FreeStationPrecision{}, false);
+  ASSERT_EQ(station.fault, FreeStationFault::kNone);
+  EXPECT_EQ((std::array{std::round(station.X * 1000), std::round(station.Y * 1000)}),
+            (std::array{2775210.0, 89398550.0}));
+  EXPECT_EQ(station.redundancy, 0);
+  EXPECT_FALSE(station.sd0.has_value());
+}
+
+// A station from two distances as published: the same tutorial's "Arcsection", 5002 from 11 (E
+// 91515.440 N 2815.220) at 954.730 m and 12 (E 90661.580 N 1475.280) at 1117.280 m, to E 90587.628 N
+// 2590.110, the intersection its note says a third observation must choose. Here the directions of
+// 5002's own sights in the field book choose it, given 1e6 cc (100 grads) so that they do nothing
+// else: the station is the intersection, to the published millimetre.
+TEST_F(FreeStationTest, PublishedStationFromTwoDistances) {
+  const std::vector<FreeSight> sights = {{2815.220, 91515.440, Grads(3.943905966), 954.730, true},
+                                         {1475.280, 90661.580, Grads(5.686428147), 1117.280, true}};
+  const FreeStation station = FixFreeStation(sights, FreeStationPrecision{1e6, 1, 1.5}, false);
+  ASSERT_EQ(station.fault, FreeStationFault::kNone);
+  EXPECT_EQ((std::array{std::round(station.X * 1000), std::round(station.Y * 1000)}),
+            (std::array{2590110.0, 90587628.0}));
+  EXPECT_EQ(station.redundancy, 1);
 }
 
 }  // namespace
