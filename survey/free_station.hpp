@@ -44,8 +44,9 @@ enum class FreeStationFault : std::uint8_t {
   // Too weak for another cause; or the normal matrix singular, or below its reciprocal condition
   // number (kFreeStationMinReciprocalCondition).
   kIllConditioned,
-  // The iteration did not converge within kFreeStationMaxIterations steps, or a step went beyond a
-  // thousand times the longest sight.
+  // The iteration did not converge within kFreeStationMaxIterations steps, or a step went beyond
+  // kFreeStationDivergence times the longest sight; from a start already too weak, the station is
+  // refused for its geometry instead.
   kNoConvergence,
   // An input not finite, or a result beyond the range of a double.
   kOverflow,
