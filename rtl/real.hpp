@@ -238,7 +238,7 @@ inline constexpr double kFreeStationOrientationToleranceGrads = 1e-12;
 inline constexpr int kFreeStationMaxIterations = 30;
 
 // The iteration has diverged when a step moves the station by more than 1000 times the longest sight:
-// from an exact start a sound station's steps are a small part of it. Exact.
+// from an exact start a sound station's steps are a small fraction of it. Exact.
 inline constexpr double kFreeStationDivergence = 1000;
 
 }  // namespace polar

@@ -13,7 +13,7 @@ namespace polar {
 
 namespace {
 
-// 1 grad in cc, 1 m in mm, a whole in parts per million: exact.
+// 1 grad in cc, 1 m in mm, 1 in ppm: exact.
 constexpr int kCcPerGrad = 10000;
 constexpr int kMmPerMetre = 1000;
 constexpr int kPartsPerMillion = 1000000;
@@ -240,9 +240,9 @@ Real Weakness(const Matrix& inverse, std::span<const Sight> sights, const Estima
   return Sqrt(larger) / polar;
 }
 
-// The cause of a station too weak to fix (kFreeStationCollinearity): the references at one point,
-// within a part of the longest distance measured, or on one line; or else the danger circle where
-// the directions alone fix the station.
+// The cause of a station too weak to fix: the references at one point, within
+// kFreeStationCollinearity of the longest distance measured, or on one line; or else the danger
+// circle where the directions alone fix the station.
 FreeStationFault WeakGeometry(std::span<const Sight> sights, bool by_directions) {
   Real longest = 0;
   std::size_t first = 0;
