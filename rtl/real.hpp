@@ -196,4 +196,49 @@ POLAR_REAL_CONSTANT Real kEarthRadius = 6378000;
 // light's curve over land by day, the common default of total stations. The double nearest to 0.13.
 inline constexpr double kDefaultRefraction = 0.13;
 
+// A free station's a priori standard deviations unless the caller gives others, those of a 1"
+// total station on prisms, the instrument free stations are mostly set up with (ISO 17123-3 and -4
+// classes): a direction measured in both faces to 3 cc (0.3 mgon, 0.97"), a distance to 1 mm +
+// 1.5 ppm. What shapes the station is the ratio of the two weights; with the instrument's own figures
+// the a posteriori sd0 of sound work comes out near 1. Exact.
+inline constexpr double kDefaultDirectionSdCc = 3;
+inline constexpr double kDefaultDistanceSdMm = 1;
+inline constexpr double kDefaultDistanceSdPpm = 1.5;
+
+// How much weaker than one polar point a free station may be: 50. The station's weakest coordinate,
+// the larger semi-axis of its a priori standard error ellipse, may be at most 50 times the larger a
+// priori standard deviation of a polar point at the longest sight: its direction's across the sight,
+// its distance's along it where distances fix the station. A sound station lies near 1; one on the
+// danger circle, or on the line of its references, is undetermined across it and beyond any bound.
+// For three references evenly round their circle the bound is reached within about 1.5 % of the
+// circle's radius; with 3 cc at 500 m it stands for 0.12 m across the weak way. Exact.
+inline constexpr double kFreeStationMaxWeakness = 50;
+
+// The references lie on one line when none lies farther from the line through the two farthest apart
+// than 0.001 of their distance apart, and at one point when those two lie within 0.001 of the longest
+// distance measured of each other. Only names the cause of a station refused as too weak. The double
+// nearest.
+inline constexpr double kFreeStationCollinearity = 1e-3;
+
+// The normal matrix scaled to a unit diagonal is ill-conditioned below a reciprocal condition number
+// (in its 1-norm) of 1e-12: its inverse, the covariance of the unknowns, would keep fewer than 7 of the
+// extended format's 19 digits, and the corrections no better. The double nearest.
+inline constexpr double kFreeStationMinReciprocalCondition = 1e-12;
+
+// A reference lies on the station when it lies within 1e-6 of the longest sight of it (1 mm at 1 km):
+// no direction to it is defined there. The double nearest.
+inline constexpr double kFreeStationOnReference = 1e-6;
+
+// The iteration has converged when a step corrects each coordinate by at most 1e-10 of the longest
+// sight (0.1 um at 1 km), the scale by at most 1e-10 (the same at the longest sight) and the
+// orientation by at most 1e-12 grad; within 30 steps, where a sound station needs 1 to 3. The
+// doubles nearest.
+inline constexpr double kFreeStationCoordinateTolerance = 1e-10;
+inline constexpr double kFreeStationOrientationToleranceGrads = 1e-12;
+inline constexpr int kFreeStationMaxIterations = 30;
+
+// The iteration has diverged when a step moves the station by more than 1000 times the longest sight:
+// from an exact start a sound station's steps are a small fraction of it. Exact.
+inline constexpr double kFreeStationDivergence = 1000;
+
 }  // namespace polar

@@ -30,6 +30,9 @@ inline long double sinq(long double x) {
 inline long double cosq(long double x) {
   return std::cos(x);
 }
+inline long double sqrtq(long double x) {
+  return std::sqrt(x);
+}
 inline long double fabsq(long double x) {
   return std::fabs(x);
 }
