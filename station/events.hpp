@@ -15,12 +15,14 @@
 
 #include "rtl/errors.hpp"
 #include "station/known_lists.hpp"
+#include "survey/free_station.hpp"
 #include "survey/station.hpp"
 
 namespace polar::station {
 
 // A station's record taken: its id, its place and its coordinates. A station whose own record is
-// refused has none, and only its end is told (StationRefused, cause kRecordRefused).
+// refused has none, and only its end is told (StationRefused, cause kRecordRefused). A free station
+// has none yet: they come with its orientation (StationOriented::free).
 struct StationStarted {
   std::string_view id;
   std::string_view file;
@@ -28,6 +30,7 @@ struct StationStarted {
   double X = 0;
   double Y = 0;
   std::string_view computed_from;  // the station its coordinates were computed from, if they were
+  bool free = false;
 };
 
 // A reference's part in its station's height, where its height is known and it was sighted with a
@@ -47,6 +50,9 @@ struct TakenReference {
   Residual residual;
   std::string_view computed_from;  // the station its coordinates were computed from, if they were
   std::optional<ReferenceHeight> height;
+  // A free station's reference with a distance measured: the adjusted distance less the measured,
+  // in mm.
+  std::optional<double> distance_residual_mm;
 };
 
 // The reference whose residual is largest in magnitude, the first of equals: the one the report's
@@ -57,6 +63,19 @@ inline const TakenReference& LargestResidual(std::span<const TakenReference> ref
     if (std::fabs(ref.residual.cc) > std::fabs(largest->residual.cc)) largest = &ref;
   }
   return *largest;
+}
+
+// The reference whose distance residual is largest in magnitude, the first of equals, among a free
+// station's references with a distance: the one --max-distance-residual names. Null when none has one.
+inline const TakenReference* LargestDistanceResidual(std::span<const TakenReference> refs) {
+  const TakenReference* largest = nullptr;
+  for (const TakenReference& ref : refs) {
+    if (ref.distance_residual_mm &&
+        (largest == nullptr || std::fabs(*ref.distance_residual_mm) > std::fabs(*largest->distance_residual_mm))) {
+      largest = &ref;
+    }
+  }
+  return largest;
 }
 
 // The reference whose height residual is largest in magnitude, the first of equals, among those
@@ -91,9 +110,17 @@ struct StationOriented {
   std::string_view computed_from;  // the station its own coordinates were computed from, if they were
   HeightSource height_from = HeightSource::kNone;
   double height = 0;  // the station's height, where it has one
+  // A free station's adjustment: its coordinates, their standard deviations, the residuals (those
+  // of `references` are its own). Null for a station of known coordinates.
+  const FreeStation* free = nullptr;
+  bool free_scale = false;  // with its scale estimated
 };
 
-// A new point, computed from the station before it.
+// The code that marks a free station among the points.
+inline constexpr std::string_view kFreeStationCode = "free-station";
+
+// A new point, computed from the station before it; or a free station, fixed from its references,
+// its code kFreeStationCode.
 struct PointComputed {
   std::string_view station;
   std::string_view id;
@@ -102,6 +129,7 @@ struct PointComputed {
   double Y = 0;
   std::optional<double> H;  // none where the sight or its station gives no height
   std::string_view code;    // empty: none
+  bool free_station = false;
 };
 
 // An id of a GSI setup sighted more than once: how often, and the spreads of its directions (cc)
@@ -120,6 +148,8 @@ enum class StationCause : std::uint8_t {
   kNoReference,           // none was given, and the directions are not azimuths
   kOrientedByInstrument,  // none was given, but its block holds the instrument's orientation
   kResidualOverLimit,     // `reference`'s residual exceeds --max-residual
+  kFreeStationRefused,    // a free station its references do not fix, for `free_fault`
+  kDistanceOverLimit,     // a free station's `reference`'s distance residual exceeds --max-distance-residual
 };
 
 // A station refused, at its end: its points were skipped.
@@ -130,8 +160,11 @@ struct StationRefused {
   StationCause cause = StationCause::kRecordRefused;
   std::size_t skipped = 0;  // its points
   std::span<const TakenReference> references;
-  const TakenReference* reference = nullptr;  // for kResidualOverLimit: the one over the limit, of those
-  double limit_cc = 0;                        // and the limit
+  const TakenReference* reference = nullptr;              // for kResidualOverLimit and kDistanceOverLimit: the
+                                                          // one over the limit, of those
+  double limit_cc = 0;                                    // and the limit, in cc
+  double limit_mm = 0;                                    // or in mm
+  FreeStationFault free_fault = FreeStationFault::kNone;  // for kFreeStationRefused
 };
 
 // An oriented station's heights refused, at its end: `reference`'s height residual exceeds

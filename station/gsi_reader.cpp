@@ -235,9 +235,7 @@ void GsiReader::TakeCodeStation(GsiBlock& block, std::size_t line) {
   BeginSetup(station);
   if (block.Fault()) return Refuse(line, *block.Fault(), RecordKind::kStation, station);
   Coordinates at;
-  if (!Find(station, at)) {
-    return Refuse(line, "station " + station + " neither known nor computed (word 42)", RecordKind::kStation, station);
-  }
+  if (!Find(station, at)) return StartFreeSetup(station, line);
   StartSetup(station, at, line, false);
 }
 
@@ -255,7 +253,7 @@ void GsiReader::StartGivenStation(std::size_t line) {
     AddKnown(id, given.X, given.Y, std::nullopt, line);
     at = {given.X, given.Y, nullptr, known_.at(id).height};
   } else if (!Find(id, at)) {
-    return Refuse(line, "station " + id + " neither known nor computed (--station)", RecordKind::kStation, id);
+    return StartFreeSetup(id, line);
   }
   StartSetup(id, at, line, false);
 }
@@ -314,6 +312,13 @@ void GsiReader::StartSetup(const std::string& id, const Coordinates& at, std::si
   record.chains = true;
   record.instrument_oriented = instrument_oriented;
   record.station_height = at.height;
+}
+
+// A station neither known nor computed: a free station, fixed from its references.
+void GsiReader::StartFreeSetup(const std::string& id, std::size_t line) {
+  StartSetup(id, {}, line, false);
+  setup_placed_ = false;
+  station_record_.has_coordinates = false;
 }
 
 void GsiReader::TakeObservation(const std::string& id, Sight sight) {
@@ -512,6 +517,7 @@ void GsiReader::HandOut(const Target& target, std::size_t point, RecordKind kind
   if (kind == RecordKind::kRef) {
     record.x = target.at.X;
     record.y = target.at.Y;
+    record.has_distance = !distances_.empty();
     record.height = target.at.height;
     if (target.at.computed != nullptr) record.computed_from = target.at.computed->station;
   }

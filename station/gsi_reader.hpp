@@ -112,6 +112,7 @@ class GsiReader {
   void BeginSetup(const std::string& station);
   void StartGivenStation(std::size_t line);
   void StartSetup(const std::string& id, const Coordinates& at, std::size_t line, bool instrument_oriented);
+  void StartFreeSetup(const std::string& id, std::size_t line);
   [[nodiscard]] bool Find(const std::string& id, Coordinates& at) const;
   void AddKnown(const std::string& id, double northing, double easting, std::optional<double> height, std::size_t line);
   void TakeObservation(const std::string& id, Sight sight);

@@ -77,6 +77,11 @@ bool ReadLimit(std::string_view text, double& limit) {
   return ReadCoordinate(text, limit) && limit >= 0;
 }
 
+// A standard deviation: a number of that syntax, finite and above 0.
+bool ReadDeviation(std::string_view text, double& deviation) {
+  return ReadCoordinate(text, deviation) && deviation > 0;
+}
+
 // Whether an argument reads as a number: after --station ID, the station's coordinates.
 bool IsNumber(std::string_view text) {
   double value = 0;
@@ -112,11 +117,17 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       line.options.heights.curvature = false;
       continue;
     }
+    if (arg == "--scale") {
+      line.options.estimate_scale = true;
+      continue;
+    }
     // The options with a value: --name VALUE or --name=VALUE.
     const std::string_view name = arg.substr(0, arg.find('='));
     if (name != "--format" && name != "--report" && name != "--max-residual" && name != "--input" &&
         name != "--known" && name != "--known-axes" && name != "--max-spread" && name != "--station" &&
-        name != "--same-point" && name != "--refraction" && name != "--max-height-residual" && name != "--angles") {
+        name != "--same-point" && name != "--refraction" && name != "--max-height-residual" && name != "--angles" &&
+        name != "--direction-sd" && name != "--distance-sd" && name != "--distance-ppm" &&
+        name != "--max-distance-residual") {
       return Refused(Message("unknown option '" + std::string(arg) + "'"));
     }
     std::string_view value;
@@ -169,6 +180,15 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     } else if (name == "--max-height-residual") {
       if (!ReadLimit(value, line.options.max_height_residual_mm)) return Refused(BadValue(value, name));
       line.options.height_limited = true;
+    } else if (name == "--direction-sd") {
+      if (!ReadDeviation(value, line.options.precision.direction_cc)) return Refused(BadValue(value, name));
+    } else if (name == "--distance-sd") {
+      if (!ReadLimit(value, line.options.precision.distance_mm)) return Refused(BadValue(value, name));
+    } else if (name == "--distance-ppm") {
+      if (!ReadLimit(value, line.options.precision.distance_ppm)) return Refused(BadValue(value, name));
+    } else if (name == "--max-distance-residual") {
+      if (!ReadLimit(value, line.options.max_distance_residual_mm)) return Refused(BadValue(value, name));
+      line.options.distance_limited = true;
     } else if (name == "--max-spread") {
       if (!ReadLimit(value, line.options.max_spread_cc)) return Refused(BadValue(value, name));
       line.options.spread_limited = true;
@@ -176,6 +196,10 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       if (!ReadLimit(value, line.options.max_residual_cc)) return Refused(BadValue(value, name));
       line.options.limited = true;
     }
+  }
+  // A distance's standard deviation is above 0 at every length: its mm, its ppm or both.
+  if (!(line.options.precision.distance_mm > 0 || line.options.precision.distance_ppm > 0)) {
+    return Refused(Message("--distance-sd and --distance-ppm both 0: a distance's standard deviation must be above 0"));
   }
   return line;
 }

@@ -12,12 +12,13 @@ PointOutput::PointOutput(Format format, BufferedOutput& out) : format_(format), 
 
 void PointOutput::Take(const PointComputed& point) {
   if (columns_ == Columns::kUndecided) {
-    held_.push_back(
-        {std::string(point.station), std::string(point.id), point.X, point.Y, point.H, std::string(point.code)});
+    held_.push_back({std::string(point.station), std::string(point.id), point.X, point.Y, point.H,
+                     std::string(point.code), point.free_station});
     if (held_.size() == kMaxPointsHeld) Decide();
     return;
   }
-  if (columns_ == Columns::kPlain && (point.H || !point.code.empty())) dropped_ = true;
+  // A free station's mark is not data: without the code column it is in the report alone.
+  if (columns_ == Columns::kPlain && (point.H || (!point.code.empty() && !point.free_station))) dropped_ = true;
   Write(point);
 }
 
@@ -42,7 +43,9 @@ void PointOutput::Decide() {
   for (const HeldPoint& point : held_) any = any || point.H || !point.code.empty();
   columns_ = any ? Columns::kWithHeights : Columns::kPlain;
   if (format_ == Format::kCsv) out_.Write(any ? kCsvHeightsHeader : kCsvHeader);
-  for (const HeldPoint& held : held_) Write({held.station, held.id, 0, held.X, held.Y, held.H, held.code});
+  for (const HeldPoint& held : held_) {
+    Write({held.station, held.id, 0, held.X, held.Y, held.H, held.code, held.free_station});
+  }
   held_.clear();
   held_.shrink_to_fit();
 }

@@ -48,6 +48,7 @@ class PointOutput {
     double Y = 0;
     std::optional<double> H;
     std::string code;
+    bool free_station = false;
   };
 
   void Decide();

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "survey/free_station.hpp"
 #include "survey/height.hpp"
 
 namespace polar::station {
@@ -77,6 +78,12 @@ struct Options {
   bool height_limited = false;                    // --max-height-residual given
   double max_height_residual_mm = 0;              // its value, in mm
   AngleUnit angles = AngleUnit::kGrads;           // --angles
+  // A free station's adjustment: the a priori standard deviations (--direction-sd, --distance-sd,
+  // --distance-ppm), a scale estimated (--scale), the limit on the distance residuals.
+  FreeStationPrecision precision{};
+  bool estimate_scale = false;
+  bool distance_limited = false;        // --max-distance-residual given
+  double max_distance_residual_mm = 0;  // its value, in mm
 };
 
 // One input as if it were a file: its name as messages show it ("-" for standard input) and its

@@ -99,6 +99,7 @@ void StationRun::StartStation(const Record& record) {
   double Y = record.y;
   std::string_view computed_from = record.computed_from;
   std::optional<double> height = record.station_height;
+  bool free = false;
   if (!record.has_coordinates) {
     // By its id: a known point, with its height where the record gives none, or a computed one.
     const std::string id(record.id);
@@ -111,7 +112,7 @@ void StationRun::StartStation(const Record& record) {
       Y = computed->second.Y;
       computed_from = computed->second.station;
     } else {
-      return RefuseStationRecord(record.line, record.id, "station " + id + " neither known nor computed");
+      free = true;
     }
   }
   EndStation();
@@ -125,8 +126,9 @@ void StationRun::StartStation(const Record& record) {
   station_.instrument_oriented = record.instrument_oriented;
   station_.given_height = height;
   station_.instrument_height = record.instrument_height.value_or(0);
+  station_.free = free;
   state_ = State::kTakingReferences;
-  observer_.OnStationStarted({station_.id, file_, record.line, X, Y, computed_from});
+  observer_.OnStationStarted({station_.id, file_, record.line, X, Y, computed_from, free});
 }
 
 // The spreads of an id sighted more than once, for the station's report; false when over the
@@ -153,7 +155,12 @@ void StationRun::TakeReference(const Record& record) {
   sight.Y = record.y;
   sight.direction = record.direction;
   try {
-    SightReference(station_.Xs, station_.Ys, sight);
+    // A free station's references are sighted once it is fixed.
+    if (station_.free) {
+      station_.free_sights.push_back({record.x, record.y, record.direction, record.distance, record.has_distance});
+    } else {
+      SightReference(station_.Xs, station_.Ys, sight);
+    }
   } catch (const EInvalidOp&) {
     RefuseReference();
     return RefuseLine(record.line, "reference " + std::string(record.id) + " on the station");
@@ -241,44 +248,106 @@ void StationRun::Orient() {
   Station& s = station_;
   // No reference comes any more: the views of them stay valid to the station's end.
   for (std::size_t i = 0; i < s.sights.size(); ++i) {
-    s.refs.push_back({s.ref_ids[i], &s.sights[i], {}, s.ref_computed_from[i], std::nullopt});
+    s.refs.push_back({s.ref_ids[i], &s.sights[i], {}, s.ref_computed_from[i], std::nullopt, std::nullopt});
   }
   if (state_ == State::kReferenceRefused) {
     s.cause = StationCause::kReferenceRefused;
     state_ = State::kNotOriented;
     return;
   }
-  if (s.refs.empty() && !options_.oriented) {
+  if (s.free) {
+    if (!FixFree()) return;
+  } else if (s.refs.empty() && !options_.oriented) {
     s.cause = s.instrument_oriented ? StationCause::kOrientedByInstrument : StationCause::kNoReference;
     state_ = State::kNotOriented;
     return;
+  } else {
+    // Neither raises: the mean of finite constants is finite, and the residuals are for the report.
+    // Oriented in the field, the directions are azimuths: the constant is 0, the references a check.
+    s.mean = options_.oriented ? 0 : MeanOrientation(s.sights, options_.weighted);
+    for (TakenReference& ref : s.refs) ref.residual = OrientationResidual(*ref.sight, s.mean);
   }
   state_ = State::kOriented;
-  // Neither raises: the mean of finite constants is finite, and the residuals are for the report.
-  // Oriented in the field, the directions are azimuths: the constant is 0, the references a check.
-  s.mean = options_.oriented ? 0 : MeanOrientation(s.sights, options_.weighted);
-  for (TakenReference& ref : s.refs) ref.residual = OrientationResidual(*ref.sight, s.mean);
-  const Orientation how = options_.oriented   ? Orientation::kInTheField
-                          : options_.weighted ? Orientation::kWeightedMean
-                                              : Orientation::kPlainMean;
+  const Orientation how = options_.oriented && !s.free ? Orientation::kInTheField
+                          : options_.weighted          ? Orientation::kWeightedMean
+                                                       : Orientation::kPlainMean;
   FindHeight();
   observer_.OnStationOriented({s.id, how, s.mean, s.refs, s.computed_from,
                                s.given_height ? HeightSource::kGiven
                                : s.height     ? HeightSource::kReferences
                                               : HeightSource::kNone,
-                               s.height.value_or(0)});
+                               s.height.value_or(0), s.free ? &s.fix : nullptr, options_.estimate_scale});
+  Limit();
+  if (s.free && state_ == State::kOriented) {
+    // The station goes out with its points, marked, and is known to the setups after it.
+    PointComputed point;
+    point.station = s.id;
+    point.id = s.id;
+    point.line = s.line;
+    point.X = s.Xs;
+    point.Y = s.Ys;
+    point.H = s.height;
+    point.code = kFreeStationCode;
+    point.free_station = true;
+    computed_.try_emplace(s.id, ComputedPoint{s.Xs, s.Ys, s.id});
+    observer_.OnPointComputed(point);
+  }
+}
+
+// The limits on an oriented station's residuals: of its heights, which it then loses; of its
+// directions and, a free station's, of its distances, which refuse it.
+void StationRun::Limit() {
+  Station& s = station_;
   const TakenReference* largest_height = LargestHeightResidual(s.refs);
   if (options_.height_limited && !s.given_height && largest_height != nullptr &&
       std::fabs(largest_height->height->residual_mm) > options_.max_height_residual_mm) {
     s.height.reset();
     s.height_over_limit = largest_height;
   }
-  if (!options_.limited || s.refs.empty()) return;
-  const TakenReference& largest = LargestResidual(s.refs);
-  if (!(std::fabs(largest.residual.cc) > options_.max_residual_cc)) return;
-  s.cause = StationCause::kResidualOverLimit;
-  s.over_limit = &largest;
-  state_ = State::kNotOriented;
+  if (options_.limited && !s.refs.empty()) {
+    const TakenReference& largest = LargestResidual(s.refs);
+    if (std::fabs(largest.residual.cc) > options_.max_residual_cc) {
+      s.cause = StationCause::kResidualOverLimit;
+      s.over_limit = &largest;
+      state_ = State::kNotOriented;
+      return;
+    }
+  }
+  const TakenReference* largest_distance = LargestDistanceResidual(s.refs);
+  if (options_.distance_limited && largest_distance != nullptr &&
+      std::fabs(*largest_distance->distance_residual_mm) > options_.max_distance_residual_mm) {
+    s.cause = StationCause::kDistanceOverLimit;
+    s.over_limit = largest_distance;
+    state_ = State::kNotOriented;
+  }
+}
+
+// A free station fixed by its references' sights, which are then sighted from it as a known
+// station's are; false, with the station not oriented, where they do not fix it.
+bool StationRun::FixFree() {
+  Station& s = station_;
+  s.fix = FixFreeStation(s.free_sights, options_.precision, options_.estimate_scale);
+  if (s.fix.fault == FreeStationFault::kNone) {
+    try {
+      for (ReferenceSight& sight : s.sights) SightReference(s.fix.X, s.fix.Y, sight);
+    } catch (const EMathError&) {
+      s.fix.fault = FreeStationFault::kOverflow;
+    }
+  }
+  if (s.fix.fault != FreeStationFault::kNone) {
+    s.cause = StationCause::kFreeStationRefused;
+    state_ = State::kNotOriented;
+    return false;
+  }
+  s.Xs = s.fix.X;
+  s.Ys = s.fix.Y;
+  s.mean = s.fix.orientation;
+  for (std::size_t i = 0; i < s.refs.size(); ++i) {
+    const FreeSightResidual& residual = s.fix.residuals[i];
+    s.refs[i].residual = {residual.direction_cc, residual.linear_mm};
+    if (s.free_sights[i].has_distance) s.refs[i].distance_residual_mm = residual.distance_mm;
+  }
+  return true;
 }
 
 void StationRun::EndStation() {
@@ -295,10 +364,12 @@ void StationRun::EndStation() {
     refused.cause = s.cause;
     refused.skipped = s.skipped;
     refused.references = s.refs;
-    if (s.cause == StationCause::kResidualOverLimit) {
+    if (s.cause == StationCause::kResidualOverLimit || s.cause == StationCause::kDistanceOverLimit) {
       refused.reference = s.over_limit;
       refused.limit_cc = options_.max_residual_cc;
+      refused.limit_mm = options_.max_distance_residual_mm;
     }
+    refused.free_fault = s.fix.fault;
     observer_.OnStationRefused(refused);
   } else if (s.height_over_limit != nullptr) {
     refused_any_ = true;

@@ -84,6 +84,10 @@ class StationRun final : public RecordHandler {
     std::optional<double> height;
     const TakenReference* height_over_limit = nullptr;  // for the heights refused, of refs
     std::size_t without_height = 0;                     // its points that lost their height so
+    // A free station: its sights, beside `sights`, and its adjustment once oriented.
+    bool free = false;
+    std::vector<FreeSight> free_sights;
+    FreeStation fix;
   };
 
   [[nodiscard]] bool TakesReferences() const {
@@ -98,6 +102,8 @@ class StationRun final : public RecordHandler {
   void TakeReference(const Record& record);
   void TakePoint(const Record& record);
   void Orient();
+  [[nodiscard]] bool FixFree();
+  void Limit();
   void FindHeight();
   [[nodiscard]] bool GiveHeight(const Record& record, PointComputed& point);
   void EndStation();

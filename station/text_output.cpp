@@ -10,6 +10,22 @@ namespace polar::station {
 
 namespace {
 
+// Why its references do not fix a free station, as its message says it.
+std::string_view FreeFaultText(FreeStationFault fault) {
+  switch (fault) {
+    case FreeStationFault::kNone: break;
+    case FreeStationFault::kTooFew: return "too few references to fix it: 3, or 2 with distances";
+    case FreeStationFault::kCollinear: return "its references on one line";
+    case FreeStationFault::kDangerCircle: return "on or near the circle through its references";
+    case FreeStationFault::kIllConditioned: return "its references too weak a figure to fix it";
+    case FreeStationFault::kNoConvergence: return "its adjustment did not converge";
+    case FreeStationFault::kOverflow: return "beyond the range of a double";
+    case FreeStationFault::kReferenceOnStation: return "a reference on the station";
+    case FreeStationFault::kInvalidPrecision: return "a distance's standard deviation not above 0";
+  }
+  return "";
+}
+
 // Why a station was not oriented, as its message says it.
 std::string CauseText(const StationRefused& station) {
   switch (station.cause) {
@@ -18,6 +34,11 @@ std::string CauseText(const StationRefused& station) {
     case StationCause::kNoReference: return "no reference";
     case StationCause::kOrientedByInstrument:
       return "no reference, but the instrument oriented it (word 25): --oriented takes its directions as azimuths";
+    case StationCause::kFreeStationRefused:
+      return "a free station (neither known nor computed), " + std::string(FreeFaultText(station.free_fault));
+    case StationCause::kDistanceOverLimit:
+      return "distance residual " + ResidualText(*station.reference->distance_residual_mm) + " mm of reference " +
+             std::string(station.reference->id) + " over the limit " + FixedText(station.limit_mm, 1) + " mm";
     case StationCause::kResidualOverLimit: break;
   }
   return "residual " + ResidualText(station.reference->residual.cc) + " cc of reference " +

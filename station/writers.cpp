@@ -193,8 +193,86 @@ void WritePointDxf(TextSink& out, std::string_view id, double X, double Y, const
 
 namespace {
 
+// A reference's line of its station's table: its distance and azimuth, its own orientation
+// constant where `constant` (a free station's table has none), its residual and deviation, and a
+// free station's distance residual where a distance was measured.
+void WriteReferenceRow(TextSink& out, const TakenReference& ref, bool constant) {
+  out.Write("  ");
+  WritePadded(out, ref.id, kReferenceColumn);
+  // The id keeps a blank after it already.
+  WriteFixed(out, ref.sight->distance, 10, 3);
+  WriteColumnText(out, AngleText(ref.sight->azimuth), 13);
+  if (constant) WriteColumnText(out, AngleText(ref.sight->orientation), 13);
+  WriteColumnText(out, ResidualText(ref.residual.cc), 8);
+  out.Write(" cc");
+  WriteColumnText(out, ResidualText(ref.residual.linear_mm), 9);
+  out.Write(" mm");
+  if (ref.distance_residual_mm) {
+    WriteColumnText(out, ResidualText(*ref.distance_residual_mm), 9);
+    out.Write(" mm");
+  }
+  out.Write("\n");
+}
+
+// A free station's part of the block, in place of the orientation's: its heading, its coordinates
+// and orientation with their standard deviations, the references' table with their distance
+// residuals, the largest residuals.
+void WriteFreeStationLines(TextSink& out, const StationOriented& station) {
+  const FreeStation& fix = *station.free;
+  const std::span<const TakenReference> refs = station.references;
+  out.Write("station ");
+  out.Write(station.id);
+  out.Write(": free station from ");
+  WriteCount(out, refs.size());
+  out.Write(", redundancy ");
+  WriteFixed(out, fix.redundancy, 0, 0);
+  out.Write("\n");
+  for (const TakenReference& ref : refs) {
+    WriteComputedFrom(out, "reference " + std::string(ref.id), ref.id, ref.computed_from);
+  }
+  out.Write("  X ");
+  WriteFixed(out, fix.X, 0, 3);
+  out.Write(" (sd ");
+  WriteFixed(out, fix.sd_X_mm, 0, 1);
+  out.Write(" mm), Y ");
+  WriteFixed(out, fix.Y, 0, 3);
+  out.Write(" (sd ");
+  WriteFixed(out, fix.sd_Y_mm, 0, 1);
+  out.Write(" mm)\n  orientation ");
+  out.Write(AngleText(fix.orientation));
+  out.Write(" (sd ");
+  WriteFixed(out, fix.sd_orientation_cc, 0, 1);
+  out.Write(" cc)");
+  if (fix.sd0) {
+    out.Write(", sd of unit weight ");
+    WriteFixed(out, *fix.sd0, 0, 2);
+  } else {
+    out.Write(", unchecked: no redundancy");
+  }
+  out.Write("\n");
+  if (station.free_scale) {
+    out.Write("  scale ");
+    WriteFixed(out, (fix.scale - 1) * 1e6, 0, 1);
+    out.Write(" ppm (sd ");
+    WriteFixed(out, fix.sd_scale_ppm, 0, 1);
+    out.Write(" ppm)\n");
+  }
+  out.Write("  ref                  distance      azimuth   residual   deviation    distance\n");
+  for (const TakenReference& ref : refs) WriteReferenceRow(out, ref, false);
+  out.Write("  largest residual ");
+  out.Write(ResidualText(LargestResidual(refs).residual.cc));
+  out.Write(" cc");
+  if (const TakenReference* largest = LargestDistanceResidual(refs); largest != nullptr) {
+    out.Write(", largest distance residual ");
+    out.Write(ResidualText(*largest->distance_residual_mm));
+    out.Write(" mm");
+  }
+  out.Write("\n");
+}
+
 // The orientation's part of the block: its heading, the references' table, the mean's line.
 void WriteOrientationLines(TextSink& out, const StationOriented& station) {
+  if (station.free != nullptr) return WriteFreeStationLines(out, station);
   constexpr std::string_view kHow[] = {", plain mean\n", ", mean weighted by distance\n", ", oriented in the field\n"};
   const std::span<const TakenReference> refs = station.references;
   const Orientation how = station.how;
@@ -210,18 +288,7 @@ void WriteOrientationLines(TextSink& out, const StationOriented& station) {
   if (!refs.empty()) {
     out.Write("  ref                  distance      azimuth  orientation   residual   deviation\n");
   }
-  for (const TakenReference& ref : refs) {
-    out.Write("  ");
-    WritePadded(out, ref.id, kReferenceColumn);
-    // The id keeps a blank after it already.
-    WriteFixed(out, ref.sight->distance, 10, 3);
-    WriteColumnText(out, AngleText(ref.sight->azimuth), 13);
-    WriteColumnText(out, AngleText(ref.sight->orientation), 13);
-    WriteColumnText(out, ResidualText(ref.residual.cc), 8);
-    out.Write(" cc");
-    WriteColumnText(out, ResidualText(ref.residual.linear_mm), 9);
-    out.Write(" mm\n");
-  }
+  for (const TakenReference& ref : refs) WriteReferenceRow(out, ref, true);
   if (how == Orientation::kInTheField) {
     out.Write("  orientation 0 given");
     if (refs.empty()) {

@@ -46,6 +46,23 @@ std::string_view CauseName(station::StationCause cause) {
     case station::StationCause::kNoReference: return "no reference";
     case station::StationCause::kOrientedByInstrument: return "oriented by the instrument";
     case station::StationCause::kResidualOverLimit: return "residual over the limit";
+    case station::StationCause::kFreeStationRefused: return "free station not fixed";
+    case station::StationCause::kDistanceOverLimit: return "distance residual over the limit";
+  }
+  return "";
+}
+
+std::string_view FreeFaultName(FreeStationFault fault) {
+  switch (fault) {
+    case FreeStationFault::kNone: return "";
+    case FreeStationFault::kTooFew: return "too few references";
+    case FreeStationFault::kCollinear: return "references on one line";
+    case FreeStationFault::kDangerCircle: return "danger circle";
+    case FreeStationFault::kIllConditioned: return "ill-conditioned";
+    case FreeStationFault::kNoConvergence: return "no convergence";
+    case FreeStationFault::kOverflow: return "beyond the range of a double";
+    case FreeStationFault::kReferenceOnStation: return "reference on the station";
+    case FreeStationFault::kInvalidPrecision: return "invalid standard deviation";
   }
   return "";
 }
@@ -77,11 +94,28 @@ class Results final : public station::StationObserver {
     station::WriteReportBlock(report_, oriented);
     Station& station = stations_.back();
     station.orientation = Object({{"how", Quoted(OrientationName(oriented.how))}, {"mean", Fixed(oriented.mean, 4)}});
+    // A free station's block has two lines more before its table, a third with its scale.
+    const std::size_t table = oriented.free == nullptr ? first : first + 2 + (oriented.free_scale ? 1 : 0);
+    if (oriented.free != nullptr) {
+      const FreeStation& fix = *oriented.free;
+      station.X = Fixed(fix.X, 3);
+      station.Y = Fixed(fix.Y, 3);
+      std::vector<Field> fields = {{"sd_X_mm", Fixed(fix.sd_X_mm, 1)},
+                                   {"sd_Y_mm", Fixed(fix.sd_Y_mm, 1)},
+                                   {"sd_orientation_cc", Fixed(fix.sd_orientation_cc, 1)},
+                                   {"redundancy", Count(static_cast<std::size_t>(fix.redundancy))},
+                                   {"sd0", fix.sd0 ? Fixed(*fix.sd0, 2) : std::string(kNull)}};
+      if (oriented.free_scale) {
+        fields.emplace_back("scale_ppm", Fixed((fix.scale - 1) * 1e6, 1));
+        fields.emplace_back("sd_scale_ppm", Fixed(fix.sd_scale_ppm, 1));
+      }
+      station.free = Object(fields);
+    }
     station.references.clear();
     for (std::size_t i = 0; i < oriented.references.size(); ++i) {
       const station::TakenReference& ref = oriented.references[i];
       station.references.push_back(
-          Reference(ref, Fixed(ref.residual.cc, 1), Fixed(ref.residual.linear_mm, 1), Count(first + i)));
+          Reference(ref, Fixed(ref.residual.cc, 1), Fixed(ref.residual.linear_mm, 1), Count(table + i)));
     }
   }
 
@@ -93,6 +127,7 @@ class Results final : public station::StationObserver {
                                  {"Y", Fixed(point.Y, 3)}};
     if (point.H) fields.emplace_back("H", Fixed(*point.H, 3));
     if (!point.code.empty()) fields.emplace_back("code", Quoted(point.code));
+    if (point.free_station) fields.emplace_back("free_station", "true");
     points_.push_back(Object(fields));
   }
 
@@ -124,6 +159,12 @@ class Results final : public station::StationObserver {
                           {"id", Quoted(over.id)},
                           {"residual_cc", Fixed(over.residual.cc, 1)},
                           {"limit_cc", Fixed(refused.limit_cc, 1)}});
+    } else if (refused.cause == station::StationCause::kDistanceOverLimit) {
+      const station::TakenReference& over = *refused.reference;
+      reference = Object({{"index", Count(static_cast<std::size_t>(&over - refused.references.data()))},
+                          {"id", Quoted(over.id)},
+                          {"distance_residual_mm", Fixed(*over.distance_residual_mm, 1)},
+                          {"limit_mm", Fixed(refused.limit_mm, 1)}});
     }
     refused_stations_.push_back(Object({{"id", Quoted(refused.id)},
                                         {"file", Quoted(refused.file)},
@@ -131,7 +172,10 @@ class Results final : public station::StationObserver {
                                         {"station", started ? Count(stations_.size() - 1) : std::string(kNull)},
                                         {"cause", Quoted(CauseName(refused.cause))},
                                         {"skipped", Count(refused.skipped)},
-                                        {"reference", reference}}));
+                                        {"reference", reference},
+                                        {"free_fault", refused.cause == station::StationCause::kFreeStationRefused
+                                                           ? Quoted(FreeFaultName(refused.free_fault))
+                                                           : std::string(kNull)}}));
   }
 
   void OnLineRefused(const station::LineRefused& line) override {
@@ -169,6 +213,7 @@ class Results final : public station::StationObserver {
                                  {"X", station.X},
                                  {"Y", station.Y},
                                  {"orientation", station.orientation},
+                                 {"free", station.free},
                                  {"references", Array(station.references)},
                                  {"spreads", Array(station.spreads)}}));
     }
@@ -189,6 +234,7 @@ class Results final : public station::StationObserver {
     std::string X;
     std::string Y;
     std::string orientation{kNull};
+    std::string free{kNull};
     std::vector<std::string> references;
     std::vector<std::string> spreads;
   };
@@ -196,15 +242,17 @@ class Results final : public station::StationObserver {
   static std::string Reference(const station::TakenReference& ref, std::string residual_cc, std::string residual_mm,
                                std::string report_line) {
     const ReferenceSight& sight = *ref.sight;
-    return Object({{"id", Quoted(ref.id)},
-                   {"X", Fixed(sight.X, 3)},
-                   {"Y", Fixed(sight.Y, 3)},
-                   {"distance", Fixed(sight.distance, 3)},
-                   {"azimuth", Fixed(sight.azimuth, 4)},
-                   {"orientation", Fixed(sight.orientation, 4)},
-                   {"residual_cc", std::move(residual_cc)},
-                   {"residual_mm", std::move(residual_mm)},
-                   {"report_line", std::move(report_line)}});
+    return Object(
+        {{"id", Quoted(ref.id)},
+         {"X", Fixed(sight.X, 3)},
+         {"Y", Fixed(sight.Y, 3)},
+         {"distance", Fixed(sight.distance, 3)},
+         {"azimuth", Fixed(sight.azimuth, 4)},
+         {"orientation", Fixed(sight.orientation, 4)},
+         {"residual_cc", std::move(residual_cc)},
+         {"residual_mm", std::move(residual_mm)},
+         {"distance_residual_mm", ref.distance_residual_mm ? Fixed(*ref.distance_residual_mm, 1) : std::string(kNull)},
+         {"report_line", std::move(report_line)}});
   }
 
   std::vector<std::string> known_lists_;

@@ -6,12 +6,17 @@
 //    "stations": [{"id", "file", "line", "X", "Y",
 //                  "orientation": {"how": "plain mean" | "weighted mean" | "in the field",
 //                                  "mean"} or null,
+//                  "free": {"sd_X_mm", "sd_Y_mm", "sd_orientation_cc", "redundancy", "sd0",
+//                           "scale_ppm", "sd_scale_ppm"} or null,
 //                  "references": [{"id", "X", "Y", "distance", "azimuth", "orientation",
-//                                  "residual_cc", "residual_mm", "report_line"}],
+//                                  "residual_cc", "residual_mm", "distance_residual_mm",
+//                                  "report_line"}],
 //                  "spreads": [{"id", "sights", "direction_cc", "distance_mm"}]}],
-//    "points": [{"station", "id", "line", "X", "Y", "H", "code"}],
+//    "points": [{"station", "id", "line", "X", "Y", "H", "code", "free_station": true}],
 //    "refused_stations": [{"id", "file", "line", "station", "cause", "skipped",
-//                          "reference": {"index", "id", "residual_cc", "limit_cc"} or null}],
+//                          "reference": {"index", "id", "residual_cc", "limit_cc"}
+//                                       or {"index", "id", "distance_residual_mm", "limit_mm"} or null,
+//                          "free_fault"}],
 //    "refused_lines": [{"file", "line", "reason"}],
 //    "failed_inputs": [{"name", "message"}]}
 // A list's columns are those its points were taken from, in the order of the axes (by position,
@@ -20,6 +25,11 @@
 // the index of the reference's line in the report (null, and the residuals too, for a station
 // never oriented); "reference" is the one over the residual limit, an index in its station's
 // references; a point's "H" is there only where it has a height, its "code" only where it has one.
+// A free station's "X" and "Y" are those it was fixed at (0 until then, and where it was not),
+// "free" its adjustment's figures ("scale_ppm" and "sd_scale_ppm" only with --scale, "sd0" null at
+// redundancy 0); its row among the points has "free_station"; "distance_residual_mm" is null but
+// for a free station's reference with a distance; "free_fault" null but for a free station not
+// fixed.
 // Lines and counts are numbers, every other value a string.
 #pragma once
 

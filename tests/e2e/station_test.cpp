@@ -139,6 +139,34 @@ TEST(StationProgram, ACodeAfterAFirstStationWithoutOneFailsTheRun) {
             1);
 }
 
+// The README's free station: fixed from its references, written before its point, its adjustment
+// in the report.
+TEST(StationProgram, TheReadmesFreeStation) {
+  SkipWithoutTheProgram();
+  const TempFile f1("f1",
+                    "station F1\nref A 1100 1100 0 141.421\nref B 900 1100 100 141.421\nref C 900 900 200\n"
+                    "point 101 50 100\n");
+  if (UnderMemcheck()) {
+    // Valgrind carries the extended format's arithmetic at a double's 53 bits, where the whole
+    // number nearest to an angle (|x| + 2^63) is not exact: the adjustment's misclosures are not
+    // ours there. Its memory is checked all the same.
+    EXPECT_NE(RunStation({f1.Name()}, "").status, 99);
+    return;
+  }
+  ExpectRun(RunStation({f1.Name()}, ""),
+            "F1                 1000.000       1000.000                free-station\n"
+            "101                1000.000       1100.000\n",
+            "station F1: free station from 3 references, redundancy 2\n"
+            "  X 1000.000 (sd 0.1 mm), Y 1000.000 (sd 0.1 mm)\n"
+            "  orientation 50.0000 (sd 0.5 cc), sd of unit weight 0.26\n"
+            "  ref                  distance      azimuth   residual   deviation    distance\n"
+            "  A                     141.421      50.0000    -0.4 cc     -0.1 mm      0.2 mm\n"
+            "  B                     141.421     150.0001     0.3 cc      0.1 mm      0.3 mm\n"
+            "  C                     141.421     250.0000     0.0 cc      0.0 mm\n"
+            "  largest residual -0.4 cc, largest distance residual 0.3 mm\n",
+            0);
+}
+
 // The survey of kStation from the instrument: the station by a code block, its coordinates and
 // the references' from --known lists of two kinds, the sights in GSI-16 with CR line ends.
 TEST(StationProgram, ReadsAGsiFileByItsContentOrAsToldWithItsKnownLists) {

@@ -364,8 +364,8 @@ TEST(GsiRun, FaultsAreNamedByLineAndWordAndRefuseWhatTheyMust) {
       {"110006+000000P1 21.102+05000000 32..00+00001000\n" + station + a_and_b,
        "polar-station: f.gsi:3: observation before any station; --station names one\n"},
       {"410001+00000021 42....+000000S9\n" + a_and_b,
-       "polar-station: f.gsi:3: station S9 neither known nor computed (word 42)\n"
-       "polar-station: f.gsi:3: station S9 not oriented: its record refused; 0 points skipped\n"},
+       "polar-station: f.gsi:3: station S9 not oriented: a free station (neither known nor computed), too few "
+       "references to fix it: 3, or 2 with distances; 0 points skipped\n"},
       {"110003+000000S1 84..10+01524000 85..19+03048000\n" + a_and_b,
        "polar-station: f.gsi:3: word 85: units digit '9' is not one of the lengths' 0, 1, 6, 7, 8, .\n"
        "polar-station: f.gsi:3: station S1 not oriented: its record refused; 0 points skipped\n"},
@@ -414,8 +414,8 @@ TEST(GsiRun, StationOptionPlacesTheObservationsBeforeAnyStationBlock) {
   const MemoryRun unknown = RunGsi(std::string(kCoordinates) + sights, given);
   EXPECT_EQ(unknown.points, "");
   EXPECT_EQ(unknown.errors,
-            "polar-station: f.gsi:3: station S9 neither known nor computed (--station)\n"
-            "polar-station: f.gsi:3: station S9 not oriented: its record refused; 1 point skipped\n");
+            "polar-station: f.gsi:3: station S9 not oriented: a free station (neither known nor computed), too few "
+            "references to fix it: 3, or 2 with distances; 1 point skipped\n");
   EXPECT_EQ(unknown.status, 1);
 }
 

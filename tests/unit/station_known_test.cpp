@@ -26,10 +26,10 @@ constexpr std::string_view kPoint = "P1                 3069.553       1545.553\
 
 // What the setup gives when S1's coordinates are missing: nothing but its messages.
 constexpr std::string_view kStationLost =
-    "polar-station: f.gsi:1: station S1 neither known nor computed (word 42)\n"
     "polar-station: f.gsi:2: point A: not a known point, and without a distance (word 31 or 32)\n"
     "polar-station: f.gsi:3: point B: not a known point, and without a distance (word 31 or 32)\n"
-    "polar-station: f.gsi:1: station S1 not oriented: its record refused; 1 point skipped\n";
+    "polar-station: f.gsi:1: station S1 not oriented: a free station (neither known nor computed), too few references "
+    "to fix it: 3, or 2 with distances; 1 point skipped\n";
 
 struct Case {
   std::vector<std::string_view> lists;  // k.csv, l.csv, m.csv
@@ -201,7 +201,8 @@ TEST(KnownLists, EveryDialectGivesItsPointsByItsNamesOrPositions) {
 }
 
 // A station of the station format named by its id alone takes a list's point, with its height,
-// or a point a GSI setup before it computed; one neither is refused with its points.
+// or a point a GSI setup before it computed; one neither is a free station, refused with its points
+// where its references do not fix it.
 TEST(KnownLists, AStationByItsIdAloneIsAKnownOrAComputedPoint) {
   const NamedInput list[] = {{"k.csv", "id,X,Y,H\nS1,3048,1524,12.5\n"}};
   const std::string refs = "ref A 3352.8 1524 0\nref B 3048 1828.8 100\npoint P1 50 30.48\n";
@@ -234,8 +235,8 @@ TEST(KnownLists, AStationByItsIdAloneIsAKnownOrAComputedPoint) {
   const MemoryRun refused = RunInMemory({}, unknown, list);
   EXPECT_EQ(refused.points, "");
   EXPECT_EQ(refused.errors,
-            "polar-station: s.txt:1: station S9 neither known nor computed\n"
-            "polar-station: s.txt:1: station S9 not oriented: its record refused; 1 point skipped\n");
+            "polar-station: s.txt:1: station S9 not oriented: a free station (neither known nor computed), too few "
+            "references to fix it: 3, or 2 with distances; 1 point skipped\n");
   EXPECT_EQ(refused.status, 1);
 }
 

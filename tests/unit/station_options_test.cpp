@@ -49,6 +49,17 @@ std::string Describe(const CommandLine& line) {
   if (line.options.height_limited) {
     text.append(" height-limit ").append(std::to_string(line.options.max_height_residual_mm));
   }
+  const FreeStationPrecision& precision = line.options.precision;
+  if (precision.direction_cc != kDefaultDirectionSdCc || precision.distance_mm != kDefaultDistanceSdMm ||
+      precision.distance_ppm != kDefaultDistanceSdPpm) {
+    text.append(" sd ").append(std::to_string(precision.direction_cc)).append(" cc ");
+    text.append(std::to_string(precision.distance_mm)).append(" mm ");
+    text.append(std::to_string(precision.distance_ppm)).append(" ppm");
+  }
+  if (line.options.estimate_scale) text += " scale";
+  if (line.options.distance_limited) {
+    text.append(" distance-limit ").append(std::to_string(line.options.max_distance_residual_mm));
+  }
   text += " files";
   for (const std::string_view file : line.files) text.append(" ").append(file);
   return text;
@@ -90,6 +101,11 @@ TEST(StationOptions, EachArgumentSetsItsOptionOrNamesAFile) {
       {{"--angles", "degrees"}, "text degrees files"},
       {{"--angles=dms", "a"}, "text dms files a"},
       {{"--angles=dms", "--angles=grads"}, "text files"},
+      // A free station's a priori deviations, its scale and its distance limit.
+      {{"--direction-sd", "5", "--distance-sd=2", "--distance-ppm", "0"},
+       "text sd 5.000000 cc 2.000000 mm 0.000000 ppm files"},
+      {{"--distance-sd=0", "--scale", "--max-distance-residual", "10"},
+       "text sd 3.000000 cc 0.000000 mm 1.500000 ppm scale distance-limit 10.000000 files"},
       // The value of an option is the next argument, whatever it looks like.
       {{"--report", "--weighted"}, "text report --weighted files"},
       // After -- every argument is a file; - is standard input there too.
@@ -142,6 +158,13 @@ TEST(StationOptions, TheFirstUnknownOptionOrBadValueRefusesTheLine) {
       {{"--max-height-residual=-2"}, "polar-station: bad value '-2' for --max-height-residual"},
       {{"--max-height-residual"}, "polar-station: option '--max-height-residual' needs a value"},
       {{"--angles"}, "polar-station: option '--angles' needs a value"},
+      {{"--direction-sd=0"}, "polar-station: bad value '0' for --direction-sd"},
+      {{"--distance-sd=-1"}, "polar-station: bad value '-1' for --distance-sd"},
+      {{"--distance-ppm", "x"}, "polar-station: bad value 'x' for --distance-ppm"},
+      {{"--distance-sd=0", "--distance-ppm=0"},
+       "polar-station: --distance-sd and --distance-ppm both 0: a distance's standard deviation must be above 0"},
+      {{"--max-distance-residual"}, "polar-station: option '--max-distance-residual' needs a value"},
+      {{"--scale=yes"}, "polar-station: unknown option '--scale=yes'"},
   };
   for (const Case& c : cases) EXPECT_EQ(Describe(ParseCommandLine(c.args)), c.parsed) << c.parsed;
 }
