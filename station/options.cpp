@@ -1,5 +1,7 @@
 #include "station/options.hpp"
 
+#include <algorithm>
+
 #include "numtext/text_to_double.hpp"
 #include "rtl/errors.hpp"
 #include "rtl/fpenv.hpp"
@@ -116,7 +118,8 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     const std::string_view name = arg.substr(0, arg.find('='));
     if (name != "--format" && name != "--report" && name != "--max-residual" && name != "--input" &&
         name != "--known" && name != "--known-axes" && name != "--max-spread" && name != "--station" &&
-        name != "--same-point" && name != "--refraction" && name != "--max-height-residual" && name != "--angles") {
+        name != "--same-point" && name != "--refraction" && name != "--max-height-residual" && name != "--angles" &&
+        name != "--stakeout") {
       return Refused(Message("unknown option '" + std::string(arg) + "'"));
     }
     std::string_view value;
@@ -138,6 +141,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     } else if (name == "--known") {
       if (value.empty()) return Refused(BadValue(value, name));
       line.known.push_back(value);
+    } else if (name == "--stakeout") {
+      if (value.empty()) return Refused(BadValue(value, name));
+      line.stakeout.push_back(value);
     } else if (name == "--known-axes") {
       if (!ReadChoice(value, kAxes, line.options.known_axes)) return Refused(BadValue(value, name));
     } else if (name == "--angles") {
@@ -176,6 +182,13 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       if (!ReadLimit(value, line.options.max_residual_cc)) return Refused(BadValue(value, name));
       line.options.limited = true;
     }
+  }
+  // The design points set out are a table of their own, which the CAD formats have no place for.
+  if (!line.stakeout.empty() && line.options.format != Format::kText && line.options.format != Format::kCsv) {
+    const auto* format = std::find_if(std::begin(kFormats), std::end(kFormats), [&](const Choice<Format>& choice) {
+      return choice.value == line.options.format;
+    });
+    return Refused(Message("option '--stakeout' writes text or csv, not " + std::string(format->name)));
   }
   return line;
 }

@@ -242,7 +242,7 @@ void StationRun::Orient() {
                                s.given_height ? HeightSource::kGiven
                                : s.height     ? HeightSource::kReferences
                                               : HeightSource::kNone,
-                               s.height.value_or(0)});
+                               s.height.value_or(0), s.Xs, s.Ys, s.instrument_height});
   const TakenReference* largest_height = LargestHeightResidual(s.refs);
   if (options_.height_limited && !s.given_height && largest_height != nullptr &&
       std::fabs(largest_height->height->residual_mm) > options_.max_height_residual_mm) {

@@ -32,6 +32,7 @@ std::string Describe(const CommandLine& line) {
   if (line.options.angles == AngleUnit::kDegrees) text += " degrees";
   if (line.options.angles == AngleUnit::kDms) text += " dms";
   for (const std::string_view known : line.known) text.append(" known ").append(known);
+  for (const std::string_view design : line.stakeout) text.append(" stakeout ").append(design);
   if (line.options.has_station) {
     const GivenStation& station = line.options.station;
     text.append(" station ").append(station.id);
@@ -90,6 +91,10 @@ TEST(StationOptions, EachArgumentSetsItsOptionOrNamesAFile) {
       {{"--angles", "degrees"}, "text degrees files"},
       {{"--angles=dms", "a"}, "text dms files a"},
       {{"--angles=dms", "--angles=grads"}, "text files"},
+      // Every --stakeout adds its list; the format the line ends with must be text or csv.
+      {{"--stakeout", "d.csv", "--stakeout=-", "f"}, "text stakeout d.csv stakeout - files f"},
+      {{"--format=dxf", "--stakeout", "d.csv", "--format=csv"}, "csv stakeout d.csv files"},
+      {{"--stakeout", "d.csv", "--format=pnezd", "--help"}, "help"},
       // The value of an option is the next argument, whatever it looks like.
       {{"--report", "--weighted"}, "text report --weighted files"},
       // After -- every argument is a file; - is standard input there too.
@@ -142,6 +147,10 @@ TEST(StationOptions, TheFirstUnknownOptionOrBadValueRefusesTheLine) {
       {{"--max-height-residual=-2"}, "polar-station: bad value '-2' for --max-height-residual"},
       {{"--max-height-residual"}, "polar-station: option '--max-height-residual' needs a value"},
       {{"--angles"}, "polar-station: option '--angles' needs a value"},
+      {{"--stakeout="}, "polar-station: bad value '' for --stakeout"},
+      {{"f", "--stakeout"}, "polar-station: option '--stakeout' needs a value"},
+      {{"--stakeout", "d.csv", "--format=pnezd"}, "polar-station: option '--stakeout' writes text or csv, not pnezd"},
+      {{"--format", "dxf", "--stakeout=d.csv", "f"}, "polar-station: option '--stakeout' writes text or csv, not dxf"},
   };
   for (const Case& c : cases) EXPECT_EQ(Describe(ParseCommandLine(c.args)), c.parsed) << c.parsed;
 }
