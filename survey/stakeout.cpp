@@ -21,10 +21,14 @@ SettingOut SetOut(double Xs, double Ys, double o, double X, double Y) {
 
 double CircleReading(double azimuth, double o) {
   const Real difference = static_cast<Real>(azimuth) - o;
-  Real reading = difference - kFullTurn * NearbyInteger(difference / kFullTurn);
+  // The whole turns apart, exact; subtracted as a value of its own, since the software type's
+  // a - b * c gives -0 where a and b * c are both 0.
+  const Real turns = kFullTurn * NearbyInteger(difference / kFullTurn);
+  Real reading = difference - turns;
   if (reading < 0) reading += kFullTurn;
   const double stored = Store(reading);
-  return stored < kFullTurn ? stored : 0.0;
+  // A zero of either sign, and a full turn, are the circle's 0.
+  return stored > 0 && stored < kFullTurn ? stored : 0.0;
 }
 
 double HeightOverInstrument(double design_height, double station_height, double instrument_height) {
