@@ -1,8 +1,8 @@
-// What a station run tells its observers, in input order: each list of known coordinates read;
-// each station as it starts, its orientation, its points, its spreads and its end; every refused
-// line, station or input. The run writes no text and knows no stream: the text output
-// (station/text_output.hpp) is one observer, the page's results another. Views and spans are valid
-// during the call only.
+// What a station run tells its observers, in input order: each list of known coordinates read; the
+// design points to set out; each station as it starts, its orientation, its points, its spreads, its
+// design points set out and its end; every refused line, station or input. The run writes no text
+// and knows no stream: the text output (station/text_output.hpp) is one observer, the page's results
+// another, and BothObservers tells two. Views and spans are valid during the call only.
 #pragma once
 
 #include <cmath>
@@ -110,6 +110,9 @@ struct StationOriented {
   std::string_view computed_from;  // the station its own coordinates were computed from, if they were
   HeightSource height_from = HeightSource::kNone;
   double height = 0;  // the station's height, where it has one
+  double X = 0;       // the station's coordinates
+  double Y = 0;
+  double instrument_height = 0;  // 0 when its record gives none
   // A free station's adjustment: its coordinates, their standard deviations, the residuals (those
   // of `references` are its own). Null for a station of known coordinates.
   const FreeStation* free = nullptr;
@@ -179,6 +182,25 @@ struct HeightsRefused {
   std::size_t without_height = 0;
 };
 
+// A point to set out, from the lists of --stakeout: its id and what its line gave.
+struct DesignPoint {
+  std::string id;
+  KnownPoint at;
+};
+
+// A design point set out from an oriented station, at the station's end: the azimuth to it and the
+// circle reading to set (grads), its distance, and where it and the station both have a height, its
+// height and its height over the instrument's axis.
+struct DesignPointSetOut {
+  std::string_view station;
+  std::string_view id;
+  double azimuth = 0;
+  double direction = 0;
+  double distance = 0;
+  std::optional<double> height;
+  double over_instrument = 0;
+};
+
 // A line of an input refused, with why, as the message names it ("X: beyond the range of a double").
 struct LineRefused {
   std::string_view file;
@@ -197,8 +219,14 @@ class StationObserver {
   virtual void OnStationRefused(const StationRefused& station) = 0;
   // At an oriented station's end, before its end is told.
   virtual void OnHeightsRefused(const HeightsRefused& /*station*/) {}
-  // A station's end, after all else it is told: its points, its spreads, its refusal.
+  // A station's end, after all else it is told: its points, its spreads, its refusal, its design
+  // points set out.
   virtual void OnStationEnded(std::string_view /*station*/) {}
+  // The design points of --stakeout, in the order of their lists, once the lists are read: before
+  // any station. Told only where --stakeout names a list, even one that gave no point.
+  virtual void OnDesignPointsRead(std::span<const DesignPoint> /*points*/) {}
+  // A design point set out from an oriented station, before the station's end is told.
+  virtual void OnDesignPointSetOut(const DesignPointSetOut& /*point*/) {}
   virtual void OnLineRefused(const LineRefused& line) = 0;
   // An input read to its end that gave no station: none began in it, and none went on into it from
   // the input before.
@@ -213,6 +241,48 @@ class StationObserver {
   // The run has taken one record or one refused line, or reached its end: where an observer that
   // writes checks its devices.
   virtual void OnRecordTaken() {}
+};
+
+// Tells two observers every event, the first before the second.
+class BothObservers final : public StationObserver {
+ public:
+  BothObservers(StationObserver& first, StationObserver& second) : first_(first), second_(second) {}
+
+  void OnStationStarted(const StationStarted& station) override { Both(&StationObserver::OnStationStarted, station); }
+  void OnStationOriented(const StationOriented& station) override {
+    Both(&StationObserver::OnStationOriented, station);
+  }
+  void OnPointComputed(const PointComputed& point) override { Both(&StationObserver::OnPointComputed, point); }
+  void OnRepeatedSights(std::string_view station, std::span<const RepeatedSight> repeated) override {
+    Both(&StationObserver::OnRepeatedSights, station, repeated);
+  }
+  void OnStationRefused(const StationRefused& station) override { Both(&StationObserver::OnStationRefused, station); }
+  void OnHeightsRefused(const HeightsRefused& station) override { Both(&StationObserver::OnHeightsRefused, station); }
+  void OnStationEnded(std::string_view station) override { Both(&StationObserver::OnStationEnded, station); }
+  void OnDesignPointsRead(std::span<const DesignPoint> points) override {
+    Both(&StationObserver::OnDesignPointsRead, points);
+  }
+  void OnDesignPointSetOut(const DesignPointSetOut& point) override {
+    Both(&StationObserver::OnDesignPointSetOut, point);
+  }
+  void OnLineRefused(const LineRefused& line) override { Both(&StationObserver::OnLineRefused, line); }
+  void OnNoStation(std::string_view input) override { Both(&StationObserver::OnNoStation, input); }
+  void OnInputFailed(std::string_view name, IoResult result) override {
+    Both(&StationObserver::OnInputFailed, name, result);
+  }
+  void OnInputIsDirectory(std::string_view name) override { Both(&StationObserver::OnInputIsDirectory, name); }
+  void OnKnownListRead(const KnownListRead& list) override { Both(&StationObserver::OnKnownListRead, list); }
+  void OnRecordTaken() override { Both(&StationObserver::OnRecordTaken); }
+
+ private:
+  template <class... Params, class... Args>
+  void Both(void (StationObserver::*event)(Params...), const Args&... args) {
+    (first_.*event)(args...);
+    (second_.*event)(args...);
+  }
+
+  StationObserver& first_;
+  StationObserver& second_;
 };
 
 }  // namespace polar::station

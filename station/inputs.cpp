@@ -1,10 +1,12 @@
 #include "station/inputs.hpp"
 
 #include <string>
+#include <vector>
 
 #include "rtl/errors.hpp"
 #include "station/input_format.hpp"
 #include "station/known_lists.hpp"
+#include "station/stakeout_run.hpp"
 #include "station/station_run.hpp"
 
 namespace polar::station {
@@ -57,15 +59,26 @@ ByteSource* FileInputs::Open(std::size_t index, OpenFailure& failure) {
   return failure.error == 0 ? file_.get() : nullptr;
 }
 
-bool RunStations(const Options& options, Inputs& inputs, Inputs& known, StationObserver& observer) {
+bool RunStations(const Options& options, Inputs& inputs, Inputs& known, Inputs& design, StationObserver& observer) {
   ComputedPoints computed;
   KnownPoints known_points;
-  StationRun run(options, observer, known_points, computed);
+  // The design points are set out at each station's end before the observer is told that end.
+  StakeoutRun stakeout(observer);
+  BothObservers setting_out(stakeout, observer);
+  StationRun run(options, design.Count() == 0 ? observer : setting_out, known_points, computed);
   const auto block = std::make_unique<unsigned char[]>(kReadBlock);
   ReadInputs(run, known_points, computed, known, options, true, block.get());
+  if (design.Count() != 0) {
+    // A list of its own: a design point is no known point, and the known points are none of them.
+    KnownPoints design_points;
+    ReadInputs(run, design_points, computed, design, options, true, block.get());
+    std::vector<std::string_view> names;
+    for (std::size_t i = 0; i < design.Count(); ++i) names.push_back(design.Name(i));
+    stakeout.TakeDesignPoints(design_points, names);
+  }
   ReadInputs(run, known_points, computed, inputs, options, false, block.get());
   run.End();
-  return !run.RefusedAny();
+  return !run.RefusedAny() && !stakeout.RefusedAny();
 }
 
 }  // namespace polar::station

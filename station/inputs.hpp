@@ -66,8 +66,10 @@ class MemoryInputs final : public Inputs {
   std::optional<BytesSource> source_;
 };
 
-// Runs every input, after the coordinate lists of `known`, telling `observer` every event; true
-// when nothing was refused. Needs the run's floating-point environment.
-bool RunStations(const Options& options, Inputs& inputs, Inputs& known, StationObserver& observer);
+// Runs every input, after the coordinate lists of `known` and the design points' lists of `design`,
+// telling `observer` every event; with design points, each oriented station sets them out at its
+// end (station/stakeout_run.hpp). True when nothing was refused. Needs the run's floating-point
+// environment.
+bool RunStations(const Options& options, Inputs& inputs, Inputs& known, Inputs& design, StationObserver& observer);
 
 }  // namespace polar::station

@@ -1,5 +1,7 @@
 #include "station/options.hpp"
 
+#include <algorithm>
+
 #include "numtext/text_to_double.hpp"
 #include "rtl/errors.hpp"
 #include "rtl/fpenv.hpp"
@@ -127,7 +129,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
         name != "--known" && name != "--known-axes" && name != "--max-spread" && name != "--station" &&
         name != "--same-point" && name != "--refraction" && name != "--max-height-residual" && name != "--angles" &&
         name != "--direction-sd" && name != "--distance-sd" && name != "--distance-ppm" &&
-        name != "--max-distance-residual") {
+        name != "--max-distance-residual" && name != "--stakeout") {
       return Refused(Message("unknown option '" + std::string(arg) + "'"));
     }
     std::string_view value;
@@ -149,6 +151,9 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     } else if (name == "--known") {
       if (value.empty()) return Refused(BadValue(value, name));
       line.known.push_back(value);
+    } else if (name == "--stakeout") {
+      if (value.empty()) return Refused(BadValue(value, name));
+      line.stakeout.push_back(value);
     } else if (name == "--known-axes") {
       if (!ReadChoice(value, kAxes, line.options.known_axes)) return Refused(BadValue(value, name));
     } else if (name == "--angles") {
@@ -200,6 +205,13 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   // A distance's standard deviation is above 0 at every length: its mm, its ppm or both.
   if (!(line.options.precision.distance_mm > 0 || line.options.precision.distance_ppm > 0)) {
     return Refused(Message("--distance-sd and --distance-ppm both 0: a distance's standard deviation must be above 0"));
+  }
+  // The design points set out are a table of their own, which the CAD formats have no place for.
+  if (!line.stakeout.empty() && line.options.format != Format::kText && line.options.format != Format::kCsv) {
+    const auto* format = std::find_if(std::begin(kFormats), std::end(kFormats), [&](const Choice<Format>& choice) {
+      return choice.value == line.options.format;
+    });
+    return Refused(Message("option '--stakeout' writes text or csv, not " + std::string(format->name)));
   }
   return line;
 }

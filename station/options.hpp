@@ -23,14 +23,16 @@ struct CommandLine {
   Options options;
   bool has_report = false;  // --report FILE given: the report goes there, not to standard error
   std::string_view report;
-  std::vector<std::string_view> files;  // in order; "-" is standard input; none means standard input
-  std::vector<std::string_view> known;  // --known, in order
-  std::string error;                    // for kRefused, the message's first line without its LF
+  std::vector<std::string_view> files;     // in order; "-" is standard input; none means standard input
+  std::vector<std::string_view> known;     // --known, in order
+  std::vector<std::string_view> stakeout;  // --stakeout, in order
+  std::string error;                       // for kRefused, the message's first line without its LF
 };
 
 // Reads the arguments after the program's name, left to right: --help or --version decides at
 // once, as does the first unknown option or bad value; a later --format, --input, --report or
-// --known-axes replaces an earlier one, and every --known adds its file. Needs the run's
+// --known-axes replaces an earlier one, and every --known and --stakeout adds its file. --stakeout
+// takes the text and csv formats only. Needs the run's
 // floating-point environment, for the values of --max-residual and --max-spread.
 CommandLine ParseCommandLine(std::span<const std::string_view> args);
 

@@ -16,79 +16,18 @@ namespace polar::station {
 
 namespace {
 
-// Tells two observers every event, the first before the second.
-class BothObservers final : public StationObserver {
- public:
-  BothObservers(StationObserver& first, StationObserver& second) : first_(first), second_(second) {}
-
-  void OnStationStarted(const StationStarted& station) override {
-    first_.OnStationStarted(station);
-    second_.OnStationStarted(station);
-  }
-  void OnStationOriented(const StationOriented& station) override {
-    first_.OnStationOriented(station);
-    second_.OnStationOriented(station);
-  }
-  void OnPointComputed(const PointComputed& point) override {
-    first_.OnPointComputed(point);
-    second_.OnPointComputed(point);
-  }
-  void OnRepeatedSights(std::string_view station, std::span<const RepeatedSight> repeated) override {
-    first_.OnRepeatedSights(station, repeated);
-    second_.OnRepeatedSights(station, repeated);
-  }
-  void OnStationRefused(const StationRefused& station) override {
-    first_.OnStationRefused(station);
-    second_.OnStationRefused(station);
-  }
-  void OnHeightsRefused(const HeightsRefused& station) override {
-    first_.OnHeightsRefused(station);
-    second_.OnHeightsRefused(station);
-  }
-  void OnStationEnded(std::string_view station) override {
-    first_.OnStationEnded(station);
-    second_.OnStationEnded(station);
-  }
-  void OnLineRefused(const LineRefused& line) override {
-    first_.OnLineRefused(line);
-    second_.OnLineRefused(line);
-  }
-  void OnNoStation(std::string_view input) override {
-    first_.OnNoStation(input);
-    second_.OnNoStation(input);
-  }
-  void OnInputFailed(std::string_view name, IoResult result) override {
-    first_.OnInputFailed(name, result);
-    second_.OnInputFailed(name, result);
-  }
-  void OnInputIsDirectory(std::string_view name) override {
-    first_.OnInputIsDirectory(name);
-    second_.OnInputIsDirectory(name);
-  }
-  void OnKnownListRead(const KnownListRead& list) override {
-    first_.OnKnownListRead(list);
-    second_.OnKnownListRead(list);
-  }
-  void OnRecordTaken() override {
-    first_.OnRecordTaken();
-    second_.OnRecordTaken();
-  }
-
- private:
-  StationObserver& first_;
-  StationObserver& second_;
-};
-
-// The run with its text output, and `also` told every event after it; the exit status.
-int RunWithText(const Options& options, Inputs& inputs, Inputs& known, const Outputs& outputs, StationObserver* also) {
-  TextOutput text(options, outputs);
+// The run with its text output, and `also` told every event after it; the exit status. With
+// design lists, the design points set out take the points' place on standard output.
+int RunWithText(const Options& options, Inputs& inputs, Inputs& known, Inputs& design, const Outputs& outputs,
+                StationObserver* also) {
+  TextOutput text(options, outputs, design.Count() != 0);
   try {
     bool accepted = false;
     if (also == nullptr) {
-      accepted = RunStations(options, inputs, known, text);
+      accepted = RunStations(options, inputs, known, design, text);
     } else {
       BothObservers both(text, *also);
-      accepted = RunStations(options, inputs, known, both);
+      accepted = RunStations(options, inputs, known, design, both);
     }
     text.Finish();
     return accepted && text.Whole() ? kAllAccepted : kSomethingRefused;
@@ -141,11 +80,12 @@ int RunProgram(std::span<const std::string_view> args, ByteSource& in, ByteSink&
   }
   FileInputs inputs(line.files, in, true);
   FileInputs known(line.known, in, false);
-  return RunWithText(line.options, inputs, known, Outputs{out, err, report.get(), line.report}, nullptr);
+  FileInputs design(line.stakeout, in, false);
+  return RunWithText(line.options, inputs, known, design, Outputs{out, err, report.get(), line.report}, nullptr);
 }
 
 MemoryRun RunInMemory(const Options& options, std::span<const NamedInput> inputs, std::span<const NamedInput> known,
-                      StationObserver* observer) {
+                      std::span<const NamedInput> stakeout, StationObserver* observer) {
   SetFloatEnvironment();
   MemoryRun run;
   AppendingSink points(run.points);
@@ -153,7 +93,9 @@ MemoryRun RunInMemory(const Options& options, std::span<const NamedInput> inputs
   AppendingSink errors(run.errors);
   MemoryInputs memory(inputs);
   MemoryInputs known_memory(known);
-  run.status = RunWithText(options, memory, known_memory, Outputs{points, errors, &report, "report"}, observer);
+  MemoryInputs design_memory(stakeout);
+  run.status =
+      RunWithText(options, memory, known_memory, design_memory, Outputs{points, errors, &report, "report"}, observer);
   return run;
 }
 

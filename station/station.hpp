@@ -95,7 +95,7 @@ struct NamedInput {
 
 // What a run wrote to each stream, and its exit status.
 struct MemoryRun {
-  std::string points;  // standard output
+  std::string points;  // standard output: the points, or with design lists the design points set out
   std::string report;  // the orientation report (standard error, or --report FILE)
   std::string errors;  // the messages of refused records and stations (standard error)
   int status = 0;
@@ -104,9 +104,13 @@ struct MemoryRun {
 class StationObserver;
 
 // Runs the records of `inputs`, in order, exactly as polar-station runs them from files, with the
-// coordinate lists `known` read first as --known reads them. `observer`, when given, is told the
-// run's events (station/events.hpp) as the text output is, each just after it.
+// coordinate lists `known` read first as --known reads them, then the design points' lists
+// `stakeout` as --stakeout reads them. `observer`, when given, is told the run's events
+// (station/events.hpp) as the text output is, each just after it. With design lists the design
+// points set out are written in the text format, or in CSV for any other format (the command line
+// takes only text and csv with --stakeout).
 MemoryRun RunInMemory(const Options& options, std::span<const NamedInput> inputs,
-                      std::span<const NamedInput> known = {}, StationObserver* observer = nullptr);
+                      std::span<const NamedInput> known = {}, std::span<const NamedInput> stakeout = {},
+                      StationObserver* observer = nullptr);
 
 }  // namespace polar::station

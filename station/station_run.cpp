@@ -276,7 +276,8 @@ void StationRun::Orient() {
                                s.given_height ? HeightSource::kGiven
                                : s.height     ? HeightSource::kReferences
                                               : HeightSource::kNone,
-                               s.height.value_or(0), s.free ? &s.fix : nullptr, options_.estimate_scale});
+                               s.height.value_or(0), s.Xs, s.Ys, s.instrument_height, s.free ? &s.fix : nullptr,
+                               options_.estimate_scale});
   Limit();
   if (s.free && state_ == State::kOriented) {
     // The station goes out with its points, marked, and is known to the setups after it.

@@ -1,5 +1,6 @@
 #include "station/text_output.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "numtext/double_to_text.hpp"
@@ -47,7 +48,7 @@ std::string CauseText(const StationRefused& station) {
 
 }  // namespace
 
-TextOutput::TextOutput(const Options& options, const Outputs& outputs)
+TextOutput::TextOutput(const Options& options, const Outputs& outputs, bool stakeout)
     : buffers_(std::make_unique<char[]>(3 * kCapacity)),
       points_(outputs.points, {buffers_.get(), kCapacity}),
       errors_(outputs.errors, {buffers_.get() + kCapacity, kCapacity}),
@@ -55,23 +56,41 @@ TextOutput::TextOutput(const Options& options, const Outputs& outputs)
                   ? report_file_.emplace(*outputs.report, std::span(buffers_.get() + 2 * kCapacity, kCapacity))
                   : errors_),
       report_name_(outputs.report_name),
-      point_output_(options.format, points_) {}
+      stakeout_csv_(stakeout && options.format != Format::kText) {
+  if (!stakeout) point_output_.emplace(options.format, points_);
+}
 
 void TextOutput::OnStationOriented(const StationOriented& station) {
   WriteReportBlock(held_, station);
 }
 
 void TextOutput::OnPointComputed(const PointComputed& point) {
-  point_output_.Take(point);
-  if (point_output_.TakeDroppedNotice()) {
+  if (!point_output_) return;
+  point_output_->Take(point);
+  if (point_output_->TakeDroppedNotice()) {
     WriteMessage(Message("point " + std::string(point.id) + " of station " + std::string(point.station) +
                          " on: heights and codes not written, as the first station had none"));
   }
 }
 
 void TextOutput::OnStationEnded(std::string_view /*station*/) {
-  point_output_.StationEnded();
+  if (point_output_) point_output_->StationEnded();
   WriteHeldReport();
+}
+
+void TextOutput::OnDesignPointsRead(std::span<const DesignPoint> points) {
+  design_heights_ = std::any_of(points.begin(), points.end(), [](const DesignPoint& p) { return p.at.height; });
+  if (stakeout_csv_) points_.Write(design_heights_ ? kStakeoutCsvHeightsHeader : kStakeoutCsvHeader);
+}
+
+void TextOutput::OnDesignPointSetOut(const DesignPointSetOut& point) {
+  if (stakeout_csv_) {
+    WriteSetOutCsv(points_, point, design_heights_);
+    points_.EndLine("\r\n");
+  } else {
+    WriteSetOutText(points_, point);
+    points_.EndLine("\n");
+  }
 }
 
 void TextOutput::OnRepeatedSights(std::string_view station, std::span<const RepeatedSight> repeated) {
@@ -118,7 +137,7 @@ void TextOutput::OnKnownListRead(const KnownListRead& list) {
 }
 
 void TextOutput::Finish() {
-  point_output_.Finish();
+  if (point_output_) point_output_->Finish();
   points_.Flush();
   report_.Flush();
   Check();
@@ -127,7 +146,7 @@ void TextOutput::Finish() {
 
 void TextOutput::Failed(const WriteFailed& failure) {
   WriteHeldReport();
-  point_output_.Finish();
+  if (point_output_) point_output_->Finish();
   points_.Flush();
   report_.Flush();
   char buffer[32];

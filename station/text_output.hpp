@@ -1,6 +1,7 @@
-// The text a station run gives its user: the points on standard output, the orientation report on
-// standard error or its file, every message on standard error; each held in its buffer and written
-// as the run goes, a station's report at its end, after its points. One observer of the run.
+// The text a station run gives its user: the points, or the design points set out, on standard
+// output, the orientation report on standard error or its file, every message on standard error;
+// each held in its buffer and written as the run goes, a station's report at its end, after its
+// points. One observer of the run.
 #pragma once
 
 #include <memory>
@@ -35,8 +36,9 @@ struct Outputs {
 class TextOutput final : public StationObserver {
  public:
   // The DXF format's opening goes out first; the CSV format's header with the first station's
-  // points.
-  TextOutput(const Options& options, const Outputs& outputs);
+  // points. With `stakeout`, standard output has the design points set out instead of the points,
+  // in the text format or, for any other, in CSV, its header once the design points are read.
+  TextOutput(const Options& options, const Outputs& outputs, bool stakeout = false);
 
   void OnStationStarted(const StationStarted& /*station*/) override {}
   void OnStationOriented(const StationOriented& station) override;
@@ -45,6 +47,8 @@ class TextOutput final : public StationObserver {
   void OnStationRefused(const StationRefused& station) override;
   void OnHeightsRefused(const HeightsRefused& station) override;
   void OnStationEnded(std::string_view station) override;
+  void OnDesignPointsRead(std::span<const DesignPoint> points) override;
+  void OnDesignPointSetOut(const DesignPointSetOut& point) override;
   void OnLineRefused(const LineRefused& line) override;
   void OnNoStation(std::string_view input) override;
   void OnInputFailed(std::string_view name, IoResult result) override;
@@ -57,7 +61,7 @@ class TextOutput final : public StationObserver {
   void Finish();
   // Whether every point was written whole: a height or a code left out is the run's failure, as a
   // refused record is.
-  [[nodiscard]] bool Whole() const { return point_output_.Whole(); }
+  [[nodiscard]] bool Whole() const { return !point_output_ || point_output_->Whole(); }
   // Ends the run after a write failure: what can be, out; then its message.
   void Failed(const WriteFailed& failure);
 
@@ -75,8 +79,10 @@ class TextOutput final : public StationObserver {
   std::optional<BufferedOutput> report_file_;
   BufferedOutput& report_;
   std::string_view report_name_;
-  StringSink held_;  // the report of the station being read, until its end
-  PointOutput point_output_;
+  StringSink held_;                          // the report of the station being read, until its end
+  std::optional<PointOutput> point_output_;  // none where the design points set out take their place
+  bool stakeout_csv_ = false;                // the design points set out in CSV, not text
+  bool design_heights_ = false;              // a design point has a height: the two columns of heights
 };
 
 }  // namespace polar::station

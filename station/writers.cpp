@@ -139,6 +139,37 @@ void WriteHeightCsv(TextSink& out, const std::optional<double>& H, std::string_v
   WriteCsvField(out, code);
 }
 
+void WriteSetOutText(TextSink& out, const DesignPointSetOut& point) {
+  WritePadded(out, point.station, kIdColumn);
+  WritePadded(out, point.id, kIdColumn);
+  WriteColumnText(out, AngleText(point.azimuth), 10);
+  WriteColumnText(out, AngleText(point.direction), 10);
+  out.Write(" ");
+  WriteFixed(out, point.distance, 11, 3);
+  if (!point.height) return;
+  out.Write(" ");
+  WriteFixed(out, *point.height, 11, 3);
+  out.Write(" ");
+  WriteFixed(out, point.over_instrument, 9, 3);
+}
+
+void WriteSetOutCsv(TextSink& out, const DesignPointSetOut& point, bool heights) {
+  WriteCsvField(out, point.station);
+  out.Write(",");
+  WriteCsvField(out, point.id);
+  out.Write(",");
+  out.Write(AngleText(point.azimuth));
+  out.Write(",");
+  out.Write(AngleText(point.direction));
+  out.Write(",");
+  WriteFixed(out, point.distance, 0, 3);
+  if (!heights) return;
+  out.Write(",");
+  if (point.height) WriteFixed(out, *point.height, 0, 3);
+  out.Write(",");
+  if (point.height) WriteFixed(out, point.over_instrument, 0, 3);
+}
+
 void WritePointPnezd(TextSink& out, std::string_view id, double X, double Y, const std::optional<double>& H,
                      std::string_view code) {
   WriteCsvField(out, id);

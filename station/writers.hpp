@@ -29,6 +29,18 @@ inline constexpr std::string_view kCsvHeightsHeader = "station,id,X,Y,H,code\r\n
 void WriteHeightText(TextSink& out, const std::optional<double>& H, std::string_view code);
 void WriteHeightCsv(TextSink& out, const std::optional<double>& H, std::string_view code);
 
+// The CSV header of the design points set out, and the one where a design point has a height.
+inline constexpr std::string_view kStakeoutCsvHeader = "station,id,azimuth,direction,distance\r\n";
+inline constexpr std::string_view kStakeoutCsvHeightsHeader = "station,id,azimuth,direction,distance,height,dH\r\n";
+
+// A design point set out, without its line end. In the text format the station's id and the
+// point's each in a column of at least 12 bytes, the azimuth and the circle reading as AngleText
+// shows them in columns of 10, the distance to the millimetre in one of 12; where the point has a
+// height, its height and its height over the instrument in columns of 12 and 10. In CSV
+// station,id,azimuth,direction,distance, then with `heights` the height and dH, empty for none.
+void WriteSetOutText(TextSink& out, const DesignPointSetOut& point);
+void WriteSetOutCsv(TextSink& out, const DesignPointSetOut& point, bool heights);
+
 // A point of the CAD programs' point file, without its line end: id,northing,easting,height,code
 // (X is the northing), the height to the millimetre or empty, the fields quoted as in CSV.
 void WritePointPnezd(TextSink& out, std::string_view id, double X, double Y, const std::optional<double>& H,

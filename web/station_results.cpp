@@ -268,7 +268,7 @@ class Results final : public station::StationObserver {
 
 StationPageRun RunStationForPage(const station::Options& options, std::span<const station::NamedInput> inputs) {
   Results results;
-  StationPageRun page_run{station::RunInMemory(options, inputs, {}, &results), {}};
+  StationPageRun page_run{station::RunInMemory(options, inputs, {}, {}, &results), {}};
   page_run.results = results.Json();
   return page_run;
 }

@@ -220,6 +220,44 @@ TEST(StationProgram, KnownAxesTellWhichOfXAndYIsTheNorthing) {
             "polar-station: bad value 'xy' for --known-axes\nTry 'polar-station --help' for more information.\n", 2);
 }
 
+// The README's setting out: the design points of a list set out from the station, at its height
+// with the instrument's, in place of its point; a design point on the station refused on its line.
+// A list that cannot be read is told as a known list is; a CAD format refuses the command line.
+TEST(StationProgram, SetsOutTheDesignPointsOfAList) {
+  SkipWithoutTheProgram();
+  const TempFile station("station",
+                         "station S1 1000 1000 h=100 i=1.5\nref A 1100 1100 0\nref B 900 1100 100\n"
+                         "point 101 50 100\n");
+  const TempFile design("design", "id,X,Y,H\nP1,1050,1050,101.2\nP2,900,1000,\n");
+  const TempFile on_station("near", "P3 1000 1000\nP1 1050 1050\n");
+  const TempDirectory directory("stakeout-directory");
+  const std::string report = kReport + "  height 100.000 given\n";
+  const std::string read = "list " + design.Name() + ": 2 points; id 'id', X 'X', Y 'Y', H 'H'\n";
+  ExpectRun(RunStation({"--stakeout", design.Name(), station.Name()}, ""),
+            "S1          P1             50.0000    0.0000      70.711     101.200    -0.300\n"
+            "S1          P2            200.0000  150.0000     100.000\n",
+            read + report, 0);
+  ExpectRun(RunStation({"--format=csv", "--stakeout=" + design.Name(), "-"}, station.Bytes()),
+            "station,id,azimuth,direction,distance,height,dH\r\n"
+            "S1,P1,50.0000,0.0000,70.711,101.200,-0.300\r\n"
+            "S1,P2,200.0000,150.0000,100.000,,\r\n",
+            read + report, 0);
+  ExpectRun(RunStation({"--stakeout", on_station.Name(), station.Name()}, ""),
+            "S1          P1             50.0000    0.0000      70.711\n",
+            "list " + on_station.Name() + ": 2 points; no header, by position: id, X, Y\npolar-station: " +
+                on_station.Name() + ":1: design point P3 on station S1\n" + report,
+            1);
+  ExpectRun(
+      RunStation({"--stakeout", directory.Name(), "--stakeout", "no-such-list", "--format", "csv", station.Name()}, ""),
+      "station,id,azimuth,direction,distance\r\n",
+      "polar-station: " + directory.Name() + ": is a directory\npolar-station: no-such-list: File not found\n" + report,
+      1);
+  ExpectRun(RunStation({"--stakeout", design.Name(), "--format", "dxf", station.Name()}, ""), "",
+            "polar-station: option '--stakeout' writes text or csv, not dxf\n"
+            "Try 'polar-station --help' for more information.\n",
+            2);
+}
+
 TEST(StationProgram, TheReportGoesToTheFileNamed) {
   SkipWithoutTheProgram();
   // A file that was there holds the report alone afterwards, however much longer it was.

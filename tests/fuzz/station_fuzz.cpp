@@ -11,6 +11,10 @@
 //     new point, and MeanOrientation, for two references the dialog's mean bit for bit, has its own
 //     unit tests. What this checks there is what polar-station adds: reading the records, keeping
 //     each station's numbers with its points, refusing what it must, writing each point's digits.
+// Where the residual limit is off, an odd second byte gives a list of design points to set out, in
+// one of the known lists' dialects, now and then one of them on the book's first station: the run
+// must then write a line for each design point and each station the book orients, in that order,
+// and refuse the design points a station cannot set out (survey/stakeout.hpp's SetOut says which).
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
@@ -27,6 +31,7 @@
 #include "rtl/errors.hpp"
 #include "rtl/fpenv.hpp"
 #include "station/station.hpp"
+#include "survey/stakeout.hpp"
 #include "survey/station.hpp"
 #include "survey/survey_values.hpp"
 #include "tests/fuzz/fuzz_check.hpp"
@@ -98,6 +103,12 @@ struct Point {
   double X, Y;
 };
 
+// A station the book orients, at its end.
+struct OrientedStation {
+  std::string id;
+  Number X, Y;
+};
+
 // Writes the book's text and, record by record, what polar-station must make of it.
 class Book {
  public:
@@ -108,7 +119,7 @@ class Book {
     while (!r_.Done()) {
       const unsigned kind = r_.Below(16);
       if (kind < 2) {
-        EndStation();
+        CloseStation();
         StationRecord();
       } else if (kind < 6) {
         ReferenceRecord();
@@ -122,7 +133,7 @@ class Book {
         refused_ = true;
       }
     }
-    EndStation();
+    CloseStation();
   }
 
   // Whether polar-station must refuse anything of the book: its exit status.
@@ -131,6 +142,10 @@ class Book {
   [[nodiscard]] const std::string& Text() const { return text_; }
   [[nodiscard]] const std::vector<std::size_t>& LineEnds() const { return line_ends_; }
   [[nodiscard]] const std::vector<Point>& Points() const { return points_; }
+  [[nodiscard]] const std::vector<OrientedStation>& Oriented() const { return oriented_; }
+  // The first station's coordinates, as typed.
+  [[nodiscard]] const Number& FirstX() const { return first_X_; }
+  [[nodiscard]] const Number& FirstY() const { return first_Y_; }
 
  private:
   void Record(const std::vector<std::string>& fields) {
@@ -154,6 +169,7 @@ class Book {
     station_.X = station_.far ? Typed(r_.Below(2) == 0 ? "1.79e308" : "-1.79e308")
                               : Fixed(500000000 + static_cast<long long>(r_.Next() * 65536 + r_.Next() * 256), 2);
     station_.Y = Fixed(400000000 + static_cast<long long>(r_.Next() * 65536 + r_.Next() * 256), 2);
+    if (stations_ == 1) first_X_ = station_.X, first_Y_ = station_.Y;
     if (r_.Below(4) == 0) {
       Record({"station", station_.id, station_.X.text, station_.Y.text, "i=1.55", "h=250.125"});
     } else {
@@ -206,6 +222,10 @@ class Book {
   // A station without points is oriented at its end.
   void EndStation() {
     if (!station_.oriented && !station_.skipped) Orient();
+  }
+  void CloseStation() {
+    EndStation();
+    if (station_.oriented) oriented_.push_back({station_.id, station_.X, station_.Y});
   }
 
   // The station's orientation at its first point, as polar-station makes it.
@@ -338,8 +358,70 @@ class Book {
   int stations_ = 0;
   int points_seen_ = 0;
   std::vector<Point> points_;
+  std::vector<OrientedStation> oriented_;
+  Number first_X_, first_Y_;
   bool refused_ = false;
 };
+
+// A list of design points drawn from `second`: up to seven, D0 to D6, across the book's stations,
+// by position split by blanks, under a CSV header with heights, or split by semicolons with decimal
+// commas; with bit 6, D0 on the first station.
+struct DesignPoint {
+  std::string id;
+  Number X, Y;
+};
+struct DesignList {
+  std::string text;
+  std::vector<DesignPoint> points;
+};
+
+DesignList MakeDesignList(unsigned second, const Number& first_X, const Number& first_Y) {
+  DesignList list;
+  const unsigned dialect = (second >> 4U) % 3;
+  if (dialect == 1) list.text = "id,X,Y,H\n";
+  if (dialect == 2) list.text = "Nr;N;E\n";
+  const auto written = [&](std::string text) {
+    if (dialect == 2) std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+  };
+  for (unsigned k = 0; k < (second >> 1U) % 8; ++k) {
+    DesignPoint point{"D" + std::to_string(k), Fixed(500000000 + static_cast<long long>(k) * 2345678, 2),
+                      Fixed(400000000 + static_cast<long long>(k) * 1234567, 2)};
+    if (k == 0 && (second & 0x40U) != 0) point.X = first_X, point.Y = first_Y;
+    const std::string_view delimiter = dialect == 0 ? " " : dialect == 1 ? "," : ";";
+    list.text +=
+        point.id + std::string(delimiter) + written(point.X.text) + std::string(delimiter) + written(point.Y.text);
+    if (dialect == 1) list.text += k % 2 == 0 ? ",101.25" : ",";
+    list.text += "\n";
+    list.points.push_back(point);
+  }
+  return list;
+}
+
+// The station and the id of each line set out, "S1 D0", in order.
+std::vector<std::string> SetOutIds(std::string_view lines, Format format) {
+  std::vector<std::string> ids;
+  if (format == Format::kCsv) lines.remove_prefix(std::min(lines.find('\n') + 1, lines.size()));
+  while (!lines.empty()) {
+    const std::size_t end = std::min(lines.find('\n'), lines.size());
+    std::string_view line = lines.substr(0, end);
+    std::string station;
+    std::string id;
+    if (format == Format::kCsv) {
+      station = line.substr(0, line.find(','));
+      line.remove_prefix(std::min(station.size() + 1, line.size()));
+      id = line.substr(0, line.find(','));
+    } else {
+      station = line.substr(0, polar::CountTokenBytes(line));
+      line.remove_prefix(station.size());
+      line.remove_prefix(polar::CountBlanks(line));
+      id = line.substr(0, polar::CountTokenBytes(line));
+    }
+    ids.push_back(station + " " + id);
+    lines.remove_prefix(std::min(end + 1, lines.size()));
+  }
+  return ids;
+}
 
 // A field of a CSV line, quoted where it must be.
 std::string CsvField(std::string_view field) {
@@ -395,7 +477,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.limited = (head & 4U) != 0;
   options.max_residual_cc = input.limit_cc;
   const bool book = (head & 0x80U) != 0;
+  const bool stakeout = !options.limited && (input.second & 1U) != 0;
   Recipe recipe(input.rest);
+  DesignList design;
+  std::vector<std::string> expected_set_out;
 
   std::string text;
   std::vector<NamedInput> inputs;
@@ -416,15 +501,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               {"two", std::string_view(text).substr(first, second - first)},
               {"three", std::string_view(text).substr(second)}};
     for (const NamedInput& in : inputs) refused = refused || !HoldsARecord(in.bytes);
+    if (stakeout) {
+      design = MakeDesignList(input.second, b.FirstX(), b.FirstY());
+      for (const OrientedStation& station : b.Oriented()) {
+        for (const DesignPoint& point : design.points) {
+          try {
+            std::feclearexcept(FE_ALL_EXCEPT);
+            polar::SetOut(station.X.value, station.Y.value, 0, point.X.value, point.Y.value);
+            expected_set_out.push_back(station.id + " " + point.id);
+          } catch (const polar::EMathError&) {
+            refused = true;  // on the station, or beyond the range of a double
+          }
+        }
+      }
+    }
   } else {
     text = input.rest;
     const std::size_t first = text.size() * ((head >> 3U) % 4) / 4;
     inputs = {{"-", std::string_view(text).substr(0, first)}, {"more", std::string_view(text).substr(first)}};
+    if (stakeout) design = MakeDesignList(input.second, Typed("1"), Typed("2"));
   }
 
-  const MemoryRun run = polar::station::RunInMemory(options, inputs);
-  CheckRunShape(run, options.format, text.size());
-  if (book) {
+  std::vector<NamedInput> lists;
+  if (stakeout) lists.push_back({"d.txt", design.text});
+  const MemoryRun run = polar::station::RunInMemory(options, inputs, {}, lists);
+  CheckRunShape(run, options.format, text.size() + design.text.size(), stakeout);
+  if (book && stakeout) {
+    Check(SetOutIds(run.points, options.format) == expected_set_out,
+          "the design points set out differ from the book's oriented stations");
+    Check(run.status == (refused ? 1 : 0), "the status differs from what the book's refusals give");
+  } else if (book) {
     // The book computes X and Y; its heights and codes are the GSI target's to compare.
     Check(polar::testing::PlanePoints(run.points, options.format) == ExpectedPoints(expected, options.format),
           "the points differ from the book's");

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """polar-station's outputs as the programs that read them read them: the DXF drawing by ezdxf (as a
 CAD program opens it, audited), the CSV and the PNEZD point file by Python's csv module. Each
-reads back the points the station computes, by the axes each format states.
+reads back the points the station computes, by the axes each format states; the CSV of design
+points set out, its columns by their header's names.
 
     outputs_test.py POLAR_STATION
 """
@@ -32,9 +33,18 @@ GSI = (
 )
 HEIGHTS = {"101": (101.501, "TREE"), "102": (101.501, "")}
 
+# Design points, one with a height and one without, quoted where CSV must quote: set out from the
+# GSI station, oriented 50 at height 100 with the instrument 1.5 m high, P1 lies at azimuth 50 (the
+# reading 0), 70.711 m away and 0.3 m below the instrument's axis; "P,2" at azimuth 200, reading 150.
+DESIGN = 'id,X,Y,H\nP1,1050,1050,101.2\n"P,2",900,1000,\n'
+SETTING_OUT = {
+    "P1": {"station": "S1", "azimuth": 50.0, "direction": 0.0, "distance": 70.711, "height": 101.2, "dH": -0.3},
+    "P,2": {"station": "S1", "azimuth": 200.0, "direction": 150.0, "distance": 100.0, "height": None, "dH": None},
+}
 
-def run(program, fmt, source=STATION):
-    done = subprocess.run([program, "--format", fmt], input=source.encode(), capture_output=True, check=True)
+
+def run(program, fmt, source=STATION, more=()):
+    done = subprocess.run([program, "--format", fmt, *more], input=source.encode(), capture_output=True, check=True)
     return done.stdout
 
 
@@ -66,8 +76,26 @@ def main():
     for r in rows:
         check((float(r[3]), r[4]) == HEIGHTS[r[0]], f"the PNEZD file's height and code {r}")
 
+    check_setting_out(program)
+
     check_dxf(program, STATION, {"101": 0.0, "102": 0.0}, {"101": "0", "102": "0"})
     check_dxf(program, GSI, {"101": 101.501, "102": 101.501}, {"101": "TREE", "102": "0"})
+
+
+def check_setting_out(program):
+    with tempfile.TemporaryDirectory() as directory:
+        path = os.path.join(directory, "design.csv")
+        with open(path, "w", encoding="ascii") as design:
+            design.write(DESIGN)
+        text = run(program, "csv", GSI, ("--stakeout", path)).decode()
+    reader = csv.DictReader(io.StringIO(text, newline=""))
+    rows = list(reader)
+    columns = ["station", "id", "azimuth", "direction", "distance", "height", "dH"]
+    check(reader.fieldnames == columns, f"the setting out's header: {reader.fieldnames}")
+    check([r["id"] for r in rows] == list(SETTING_OUT), f"the setting out's ids: {rows}")
+    for r in rows:
+        read = {name: (float(r[name]) if r[name] else None) for name in columns[2:]}
+        check(dict(read, station=r["station"]) == SETTING_OUT[r["id"]], f"the setting out of {r}")
 
 
 def check_dxf(program, source, heights, layers):

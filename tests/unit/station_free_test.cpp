@@ -77,6 +77,18 @@ TEST(FreeStationRun, IsKnownToTheSetupsAfterIt) {
   EXPECT_NE(run.report.find("  the station from point F1, station F1\n"), std::string::npos) << run.report;
 }
 
+// Design points are set out from it as from a known station: its coordinates and its orientation
+// as the adjustment found them, not as they are written.
+TEST(FreeStationRun, SetsOutDesignPoints) {
+  const NamedInput inputs[] = {{"f.txt", kFree}};
+  const NamedInput design[] = {{"d.csv", "id,X,Y\nP1,1050,1050\nP2,900,1000\n"}};
+  const MemoryRun run = RunInMemory({}, inputs, {}, design);
+  EXPECT_EQ(run.errors, "");
+  EXPECT_EQ(run.points,
+            "F1          P1             50.0000  399.9999      70.711\n"
+            "F1          P2            200.0001  150.0001     100.000\n");
+}
+
 // Its height from references of known height, given to its points and its own row.
 TEST(FreeStationRun, TakesItsHeightFromItsReferences) {
   const MemoryRun run = RunFile("f.txt",

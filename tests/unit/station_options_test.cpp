@@ -32,6 +32,7 @@ std::string Describe(const CommandLine& line) {
   if (line.options.angles == AngleUnit::kDegrees) text += " degrees";
   if (line.options.angles == AngleUnit::kDms) text += " dms";
   for (const std::string_view known : line.known) text.append(" known ").append(known);
+  for (const std::string_view design : line.stakeout) text.append(" stakeout ").append(design);
   if (line.options.has_station) {
     const GivenStation& station = line.options.station;
     text.append(" station ").append(station.id);
@@ -106,6 +107,10 @@ TEST(StationOptions, EachArgumentSetsItsOptionOrNamesAFile) {
        "text sd 5.000000 cc 2.000000 mm 0.000000 ppm files"},
       {{"--distance-sd=0", "--scale", "--max-distance-residual", "10"},
        "text sd 3.000000 cc 0.000000 mm 1.500000 ppm scale distance-limit 10.000000 files"},
+      // Every --stakeout adds its list; the format the line ends with must be text or csv.
+      {{"--stakeout", "d.csv", "--stakeout=-", "f"}, "text stakeout d.csv stakeout - files f"},
+      {{"--format=dxf", "--stakeout", "d.csv", "--format=csv"}, "csv stakeout d.csv files"},
+      {{"--stakeout", "d.csv", "--format=pnezd", "--help"}, "help"},
       // The value of an option is the next argument, whatever it looks like.
       {{"--report", "--weighted"}, "text report --weighted files"},
       // After -- every argument is a file; - is standard input there too.
@@ -165,6 +170,10 @@ TEST(StationOptions, TheFirstUnknownOptionOrBadValueRefusesTheLine) {
        "polar-station: --distance-sd and --distance-ppm both 0: a distance's standard deviation must be above 0"},
       {{"--max-distance-residual"}, "polar-station: option '--max-distance-residual' needs a value"},
       {{"--scale=yes"}, "polar-station: unknown option '--scale=yes'"},
+      {{"--stakeout="}, "polar-station: bad value '' for --stakeout"},
+      {{"f", "--stakeout"}, "polar-station: option '--stakeout' needs a value"},
+      {{"--stakeout", "d.csv", "--format=pnezd"}, "polar-station: option '--stakeout' writes text or csv, not pnezd"},
+      {{"--format", "dxf", "--stakeout=d.csv", "f"}, "polar-station: option '--stakeout' writes text or csv, not dxf"},
   };
   for (const Case& c : cases) EXPECT_EQ(Describe(ParseCommandLine(c.args)), c.parsed) << c.parsed;
 }
