@@ -4,7 +4,8 @@
 //     1 and write only well-formed lines;
 //   - as a recipe for a survey of setups, written twice: as a GSI file (GSI-8 or GSI-16 block by
 //     block, every units digit, either face, sights repeated, stations by coordinates or by code
-//     block with a known list, or the first without its block and named by --station, with its
+//     block with a known list, or by code block and no list, free stations of their references (some
+//     with distances), or the first without its block and named by --station, with its
 //     coordinates or by id, every kind of line end; heights and codes where an instrument writes
 //     them: 83 of a known point, 86 and 88 in a station block, 88 and 87 in blocks of their own, 87
 //     and 71 in a sight, code blocks) and as a station file of the same exact
@@ -217,6 +218,7 @@ class Survey {
     std::string station_line = "station " + station + " " + Metres(x) + " " + Metres(y);
     const bool wide = Wide();
     const unsigned how = r_.Below(4);
+    bool free = false;
     if (setups_ == 1 && how == 3) {
       station_arguments_ = {"--station", station};
       if (r_.Below(2) == 0) {
@@ -226,7 +228,13 @@ class Survey {
         station_arguments_.push_back(Metres(y));
       }
     } else if (how == 0) {
-      StationHeight(station_line, known_.Point(station, Metres(x), Metres(y)));
+      // By a code block: a known station, or one no list gives, a free station of its references.
+      free = r_.Below(2) == 0;
+      if (free) {
+        station_line = "station " + station;
+      } else {
+        StationHeight(station_line, known_.Point(station, Metres(x), Metres(y)));
+      }
       Block(Word("41....", 2, wide) + " " + IdWord(station, wide).replace(0, 2, "42"), wide);
     } else {
       long long height = 0;
@@ -266,14 +274,17 @@ class Survey {
       // A point's distance measured as a slope distance at its zenith angle of 100 grads, or as a
       // horizontal one: the station file says which (s= and z=).
       const bool slope = !reference && r_.Below(2) == 0;
+      // A free station's reference now and then with its horizontal distance, which fixes it.
+      const bool measured = reference && free && r_.Below(2) == 0;
       for (unsigned t = 0; t < times; ++t) {
         const bool first = t == 0;
         const bool own_code = coded == 3 || (coded == 2 && first);
-        Sight(id, direction, reference ? 0 : distance, own_code ? code : std::string(), first && r_.Below(2) == 0,
-              slope);
+        Sight(id, direction, reference && !measured ? 0 : distance, own_code ? code : std::string(),
+              first && r_.Below(2) == 0, slope);
       }
       if (reference) {
-        station_ += "ref " + id + " " + Metres(xs[i]) + " " + Metres(ys[i]) + " " + Decimal(direction * 25, 4) + "\n";
+        station_ += "ref " + id + " " + Metres(xs[i]) + " " + Metres(ys[i]) + " " + Decimal(direction * 25, 4) +
+                    (measured ? " " + Metres(distance) : std::string()) + "\n";
       } else {
         points += "point " + id + " " + Decimal(direction * 25, 4) +
                   (slope ? " s=" + Metres(distance) + " z=100" : " " + Metres(distance)) +
