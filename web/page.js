@@ -181,6 +181,7 @@
   // ---- A station file: polar-station ----
 
   let openedFile = null;  // { name, bytes } while the text area shows an opened file unchanged
+  let designFile = null;  // { name, bytes }: the list of points to set out, where one is opened
   let lastRun = null;  // { input, name, args, csv }: the computed input, its options and its CSV
   let baseName = "punkty";
 
@@ -245,10 +246,34 @@
     }
   }
 
-  // Runs polar-station over `input`, named `name`, with the options `args`; its exit status.
-  function runStation(input, name, args) {
-    return withBytes([input, args.join("\n"), name], (bytes, length, argv, argvLength, namePointer) =>
-      module._polar_run_station(bytes, length, argv, argvLength, namePointer));
+  // Runs polar-station over `input`, named `name`, with the options `args`, and with `design`, the
+  // list of points to set out, where given (polar-station --stakeout); its exit status.
+  function runStation(input, name, args, design = null) {
+    const all = design ? [...args, "--stakeout", design.name] : args;
+    const list = design ? design.bytes : new Uint8Array(0);
+    return withBytes(
+      [input, all.join("\n"), name, list],
+      (bytes, length, argv, argvLength, namePointer, _nameLength, listPointer, listLength) =>
+        module._polar_run_station(bytes, length, argv, argvLength, namePointer, listPointer, listLength));
+  }
+
+  // The design points set out, where a list was given.
+  function showSetOut(run) {
+    $("stakeout-outcome").hidden = run.set_out.length === 0;
+    const body = $("stakeout-table").tBodies[0];
+    body.textContent = "";
+    for (const line of run.set_out) {
+      const tr = document.createElement("tr");
+      [line.station, line.id, line.azimuth, line.direction, line.distance, line.height ?? "", line.dH ?? ""].forEach(
+        (value, column) => {
+          const cell = document.createElement(column === 1 ? "th" : "td");
+          if (column === 1) cell.scope = "row";
+          cell.textContent = value;
+          if (column >= 2) cell.className = "number";
+          tr.appendChild(cell);
+        });
+      body.appendChild(tr);
+    }
   }
 
   function computeStation() {
@@ -262,7 +287,7 @@
     if (limit.length > 0) args.push("--max-residual", limit);
     const input = openedFile ? openedFile.bytes : encoder.encode($("station-text").value);
     const name = openedFile ? openedFile.name : "-";
-    const status = runStation(input, name, ["--format", "csv", ...args]);
+    const status = runStation(input, name, ["--format", "csv", ...args], designFile);
     if (status === 2) {
       error.textContent = partText(ERRORS).trim();
       error.hidden = false;
@@ -271,9 +296,10 @@
       $("max-residual").focus();
       return;
     }
-    lastRun = { input, name, args, csv: partBytes(OUTPUT) };
+    lastRun = { input, name, args, csv: partBytes(OUTPUT), design: designFile };
     const run = results();
     showPoints(run);
+    showSetOut(run);
     showReport(partText(REPORT), run);
     showMessages(partText(ERRORS));
     $("download").disabled = false;
@@ -285,6 +311,7 @@
     if (!lastRun) return;
     const format = $("download-format").value;
     const { suffix, type } = DOWNLOADS[format];
+    // The CSV is the run's: the lines set out, where a list was given; the CAD formats hold points.
     let bytes = lastRun.csv;
     if (format !== "csv") {
       runStation(lastRun.input, lastRun.name, ["--format", format, ...lastRun.args]);
@@ -307,6 +334,10 @@
       $("station-text").value = decoder.decode(bytes);
       openedFile = { name: file.name, bytes };
       baseName = file.name.replace(/\.[^.]*$/, "");
+    });
+    $("stakeout-file").addEventListener("change", async () => {
+      const file = $("stakeout-file").files[0];
+      designFile = file ? { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) } : null;
     });
     $("station-text").addEventListener("input", () => {
       openedFile = null;

@@ -80,11 +80,13 @@ EMSCRIPTEN_KEEPALIVE int polar_run_point(const char* input, std::size_t length) 
 }
 
 // Runs polar-station's options `args` (`args_length` bytes of them, one a line, as on its command
-// line) over one input, `length` bytes of `input` named `name` in its messages. Returns the exit
-// status; a refused command line is status 2 with its message as the run writes it, and no
-// results. The results, from the run's events: web/station_results.hpp.
+// line) over one input, `length` bytes of `input` named `name` in its messages; a --stakeout list
+// the options name is the `design_length` bytes of `design`. Returns the exit status; a refused
+// command line is status 2 with its message as the run writes it, and no results. The results,
+// from the run's events: web/station_results.hpp.
 EMSCRIPTEN_KEEPALIVE int polar_run_station(const char* input, std::size_t length, const char* args,
-                                           std::size_t args_length, const char* name) {
+                                           std::size_t args_length, const char* name, const char* design,
+                                           std::size_t design_length) {
   polar::page::ClearParts();
   std::vector<std::string_view> words;
   std::string_view rest(args, args_length);
@@ -99,7 +101,10 @@ EMSCRIPTEN_KEEPALIVE int polar_run_station(const char* input, std::size_t length
     return polar::station::kBadCommandLine;
   }
   const polar::station::NamedInput inputs[] = {{name, {input, length}}};
-  polar::page::StationPageRun page_run = polar::page::RunStationForPage(line.options, inputs);
+  // The page gives one list to set out, by its name.
+  std::vector<polar::station::NamedInput> stakeout;
+  for (const std::string_view list : line.stakeout) stakeout.push_back({list, {design, design_length}});
+  polar::page::StationPageRun page_run = polar::page::RunStationForPage(line.options, inputs, stakeout);
   parts[polar::page::kOutput] = std::move(page_run.run.points);
   parts[polar::page::kErrors] = std::move(page_run.run.errors);
   parts[polar::page::kReport] = std::move(page_run.run.report);

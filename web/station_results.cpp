@@ -188,6 +188,20 @@ class Results final : public station::StationObserver {
     failed_inputs_.push_back(Object({{"name", Quoted(name)}, {"message", Quoted(result.Message(buffer))}}));
   }
 
+  // Each line set out, as the text output writes its numbers.
+  void OnDesignPointSetOut(const station::DesignPointSetOut& point) override {
+    std::vector<Field> fields = {{"station", Quoted(point.station)},
+                                 {"id", Quoted(point.id)},
+                                 {"azimuth", Quoted(station::AngleText(point.azimuth))},
+                                 {"direction", Quoted(station::AngleText(point.direction))},
+                                 {"distance", Fixed(point.distance, 3)}};
+    if (point.height) {
+      fields.emplace_back("height", Fixed(*point.height, 3));
+      fields.emplace_back("dH", Fixed(point.over_instrument, 3));
+    }
+    set_out_.push_back(Object(fields));
+  }
+
   // A list's report line comes before the stations' blocks: it counts among the report's lines.
   void OnKnownListRead(const station::KnownListRead& list) override {
     station::WriteKnownListReport(report_, list);
@@ -220,6 +234,7 @@ class Results final : public station::StationObserver {
     return Object({{"known_lists", Array(known_lists_)},
                    {"stations", Array(stations)},
                    {"points", Array(points_)},
+                   {"set_out", Array(set_out_)},
                    {"refused_stations", Array(refused_stations_)},
                    {"refused_lines", Array(refused_lines_)},
                    {"failed_inputs", Array(failed_inputs_)}});
@@ -258,6 +273,7 @@ class Results final : public station::StationObserver {
   std::vector<std::string> known_lists_;
   std::vector<Station> stations_;
   std::vector<std::string> points_;
+  std::vector<std::string> set_out_;
   std::vector<std::string> refused_stations_;
   std::vector<std::string> refused_lines_;
   std::vector<std::string> failed_inputs_;
@@ -266,9 +282,10 @@ class Results final : public station::StationObserver {
 
 }  // namespace
 
-StationPageRun RunStationForPage(const station::Options& options, std::span<const station::NamedInput> inputs) {
+StationPageRun RunStationForPage(const station::Options& options, std::span<const station::NamedInput> inputs,
+                                 std::span<const station::NamedInput> stakeout) {
   Results results;
-  StationPageRun page_run{station::RunInMemory(options, inputs, {}, {}, &results), {}};
+  StationPageRun page_run{station::RunInMemory(options, inputs, {}, stakeout, &results), {}};
   page_run.results = results.Json();
   return page_run;
 }

@@ -13,6 +13,7 @@
 //                                  "report_line"}],
 //                  "spreads": [{"id", "sights", "direction_cc", "distance_mm"}]}],
 //    "points": [{"station", "id", "line", "X", "Y", "H", "code", "free_station": true}],
+//    "set_out": [{"station", "id", "azimuth", "direction", "distance", "height", "dH"}],
 //    "refused_stations": [{"id", "file", "line", "station", "cause", "skipped",
 //                          "reference": {"index", "id", "residual_cc", "limit_cc"}
 //                                       or {"index", "id", "distance_residual_mm", "limit_mm"} or null,
@@ -29,7 +30,8 @@
 // "free" its adjustment's figures ("scale_ppm" and "sd_scale_ppm" only with --scale, "sd0" null at
 // redundancy 0); its row among the points has "free_station"; "distance_residual_mm" is null but
 // for a free station's reference with a distance; "free_fault" null but for a free station not
-// fixed.
+// fixed. "set_out" holds the design points set out (the page's --stakeout list), "height" and
+// "dH" only where the point and its station have heights; angles in the writer's form, as strings.
 // Lines and counts are numbers, every other value a string.
 #pragma once
 
@@ -45,6 +47,7 @@ struct StationPageRun {
   std::string results;     // the JSON document
 };
 
-StationPageRun RunStationForPage(const station::Options& options, std::span<const station::NamedInput> inputs);
+StationPageRun RunStationForPage(const station::Options& options, std::span<const station::NamedInput> inputs,
+                                 std::span<const station::NamedInput> stakeout = {});
 
 }  // namespace polar::page

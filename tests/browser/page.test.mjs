@@ -316,6 +316,31 @@ test("heights and codes show in the points table, and each format downloads as p
   assert.equal(await page.$eval("#points-table tbody tr", (tr) => tr.cells.length), 4);
 });
 
+test("a free station and a list to set out give polar-station's table of the lines set out", async () => {
+  const dir = mkdtempSync(path.join(tmpdir(), "polar-page-"));
+  const free = "station F1\nref A 1100 1100 0 141.421\nref B 900 1100 100 141.421\nref C 900 900 200\npoint 101 50 100\n";
+  const design = "id,X,Y,H\nP1,1050,1050,101.2\nP2,900,1000,\n";
+  writeFileSync(path.join(dir, "f1.txt"), free);
+  writeFileSync(path.join(dir, "design.csv"), design);
+  const native = runNative("polar-station", ["--format", "csv", "--stakeout", "design.csv", "f1.txt"], "", dir);
+  assert.equal(native.status, 0, native.err);
+  await page.click("#tab-station");
+  await page.setInputFiles("#stakeout-file", path.join(dir, "design.csv"));
+  await computeStationFile("f1.txt", free);
+  const rows = await page.$$eval("#stakeout-table tbody tr", (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+  const nativeRows = csvRows(native.out.toString("latin1"));
+  // The list has heights, the station none: the lines' height and dH are empty.
+  assert.deepEqual(nativeRows[0], ["station", "id", "azimuth", "direction", "distance", "height", "dH"]);
+  assert.deepEqual(rows, nativeRows.slice(1));
+  assert.equal(await page.isVisible("#stakeout-outcome"), true);
+  // The free station's row among the points, with its mark.
+  const points = await page.$$eval("#points-table tbody tr", (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+  assert.deepEqual(points[0], ["F1", "F1", "1000.000", "1000.000", "", "free-station"]);
+  await page.setInputFiles("#stakeout-file", []);
+  await computeStationFile("f1.txt", free);
+  assert.equal(await page.isVisible("#stakeout-outcome"), false);
+});
+
 // A GSI-8 field file: the references' coordinates, the station, the sights; 101 sighted in both
 // faces.
 const kGsiFile = [

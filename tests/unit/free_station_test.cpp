@@ -556,7 +556,10 @@ TEST_F(FreeStationTest, BadGeometryIsRefusedNeverAWrongStation) {
     SCOPED_TRACE(c.what);
     std::feclearexcept(FE_ALL_EXCEPT);
     EXPECT_EQ(FixFreeStation(c.sights, c.precision, c.scale), Refusal(c.fault));
+    // WebAssembly has no floating-point flags to test.
+#if defined(FE_INVALID)
     EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
+#endif
   }
 }
 
