@@ -182,7 +182,8 @@
 
   let openedFile = null;  // { name, bytes } while the text area shows an opened file unchanged
   let designFile = null;  // { name, bytes }: the list of points to set out, where one is opened
-  let lastRun = null;  // { input, name, args, csv }: the computed input, its options and its CSV
+  let lastRun = null;  // { input, name, args, csv }: the computed input, its options and its CSV (the
+  // lines set out, where a list was given)
   let baseName = "punkty";
 
   // Each download: the program's format, the file's name after the input's, its media type.
@@ -296,7 +297,7 @@
       $("max-residual").focus();
       return;
     }
-    lastRun = { input, name, args, csv: partBytes(OUTPUT), design: designFile };
+    lastRun = { input, name, args, csv: partBytes(OUTPUT) };
     const run = results();
     showPoints(run);
     showSetOut(run);
