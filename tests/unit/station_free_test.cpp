@@ -3,11 +3,14 @@
 // and a GSI file of the same decimals alike.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "rtl/fpenv.hpp"
 #include "station/station.hpp"
+#include "survey/free_station.hpp"
 
 namespace polar::station {
 namespace {
@@ -146,6 +149,27 @@ TEST(FreeStationRun, IsRefusedWithItsCauseWhereItsReferencesDoNotFixIt) {
     EXPECT_EQ(run.points, "");
     EXPECT_EQ(run.errors, "polar-station: f.txt:1: " + c.cause + "; 1 point skipped\n");
     EXPECT_EQ(run.status, 1);
+  }
+}
+
+// The distance limit holds a residual of its own size and refuses it a step under: the run's
+// adjustment is FixFreeStation's of the same sights, bit for bit.
+TEST(FreeStationRun, TheDistanceLimitHoldsAResidualOfItsOwnSize) {
+  SetFloatEnvironment();
+  const FreeSight sights[] = {{1100, 1100, 0, 141.5, true}, {900, 1100, 100, 141.421, true}, {900, 900, 200, 0, false}};
+  const FreeStation fix = FixFreeStation(sights, {}, false);
+  ASSERT_EQ(fix.fault, FreeStationFault::kNone);
+  const double largest = std::fmax(std::fabs(fix.residuals[0].distance_mm), std::fabs(fix.residuals[1].distance_mm));
+  constexpr std::string_view kLong =
+      "station F1\nref A 1100 1100 0 141.5\nref B 900 1100 100 141.421\nref C 900 900 200\npoint 101 50 100\n";
+  for (const double limit : {largest, std::nextafter(largest, 0.0)}) {
+    SCOPED_TRACE(limit);
+    Options options;
+    options.distance_limited = true;
+    options.max_distance_residual_mm = limit;
+    const MemoryRun run = RunFile("f.txt", kLong, options);
+    EXPECT_EQ(run.status, limit < largest ? 1 : 0) << run.errors;
+    EXPECT_EQ(run.points.empty(), limit < largest) << run.points;
   }
 }
 
