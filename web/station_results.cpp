@@ -86,6 +86,7 @@ class Results final : public station::StationObserver {
     station.line = Count(started.line);
     station.X = Fixed(started.X, 3);
     station.Y = Fixed(started.Y, 3);
+    station.computed_from = Quoted(started.computed_from);
   }
 
   // The report block's heading and its column heading come before its references' lines.
@@ -93,14 +94,15 @@ class Results final : public station::StationObserver {
     const std::size_t first = report_.Lines() + 2;
     station::WriteReportBlock(report_, oriented);
     Station& station = stations_.back();
-    station.orientation = Object({{"how", Quoted(OrientationName(oriented.how))}, {"mean", Fixed(oriented.mean, 4)}});
+    station.orientation = Object({{"how", Quoted(OrientationName(oriented.how))}, {"mean", Quoted(station::AngleText(oriented.mean))}});
     // A free station's block has two lines more before its table, a third with its scale.
     const std::size_t table = oriented.free == nullptr ? first : first + 2 + (oriented.free_scale ? 1 : 0);
     if (oriented.free != nullptr) {
       const FreeStation& fix = *oriented.free;
       station.X = Fixed(fix.X, 3);
       station.Y = Fixed(fix.Y, 3);
-      std::vector<Field> fields = {{"sd_X_mm", Fixed(fix.sd_X_mm, 1)},
+      std::vector<Field> fields = {{"orientation", Quoted(station::AngleText(fix.orientation))},
+                                   {"sd_X_mm", Fixed(fix.sd_X_mm, 1)},
                                    {"sd_Y_mm", Fixed(fix.sd_Y_mm, 1)},
                                    {"sd_orientation_cc", Fixed(fix.sd_orientation_cc, 1)},
                                    {"redundancy", Count(static_cast<std::size_t>(fix.redundancy))},
@@ -111,12 +113,30 @@ class Results final : public station::StationObserver {
       }
       station.free = Object(fields);
     }
+    if (oriented.height_from != station::HeightSource::kNone) {
+      const bool given = oriented.height_from == station::HeightSource::kGiven;
+      station.height = Object({{"H", Fixed(oriented.height, 3)}, {"from", Quoted(given ? "given" : "references")}});
+    }
     station.references.clear();
+    station.reference_ids.clear();
     for (std::size_t i = 0; i < oriented.references.size(); ++i) {
       const station::TakenReference& ref = oriented.references[i];
-      station.references.push_back(
-          Reference(ref, Fixed(ref.residual.cc, 1), Fixed(ref.residual.linear_mm, 1), Count(table + i)));
+      station.reference_ids.emplace_back(ref.id);
+      station.references.push_back(Reference(ref, Quoted(station::ResidualText(ref.residual.cc)),
+                                             Quoted(station::ResidualText(ref.residual.linear_mm)), Count(table + i)));
     }
+  }
+
+  // The reference whose height residual is over the limit, an index in its station's references.
+  void OnHeightsRefused(const station::HeightsRefused& refused) override {
+    Station& station = stations_.back();
+    std::size_t index = 0;
+    while (index < station.reference_ids.size() && station.reference_ids[index] != refused.reference->id) ++index;
+    station.heights_refused = Object({{"index", Count(index)},
+                                      {"id", Quoted(refused.reference->id)},
+                                      {"residual_mm", Quoted(station::ResidualText(refused.reference->height->residual_mm))},
+                                      {"limit_mm", Fixed(refused.limit_mm, 1)},
+                                      {"without_height", Count(refused.without_height)}});
   }
 
   void OnPointComputed(const station::PointComputed& point) override {
@@ -226,8 +246,11 @@ class Results final : public station::StationObserver {
                                  {"line", station.line},
                                  {"X", station.X},
                                  {"Y", station.Y},
+                                 {"computed_from", station.computed_from},
                                  {"orientation", station.orientation},
                                  {"free", station.free},
+                                 {"height", station.height},
+                                 {"heights_refused", station.heights_refused},
                                  {"references", Array(station.references)},
                                  {"spreads", Array(station.spreads)}}));
     }
@@ -250,7 +273,11 @@ class Results final : public station::StationObserver {
     std::string Y;
     std::string orientation{kNull};
     std::string free{kNull};
+    std::string computed_from;
+    std::string height{kNull};
+    std::string heights_refused{kNull};
     std::vector<std::string> references;
+    std::vector<std::string> reference_ids;  // an oriented station's, in the order of `references`
     std::vector<std::string> spreads;
   };
 
@@ -262,11 +289,17 @@ class Results final : public station::StationObserver {
          {"X", Fixed(sight.X, 3)},
          {"Y", Fixed(sight.Y, 3)},
          {"distance", Fixed(sight.distance, 3)},
-         {"azimuth", Fixed(sight.azimuth, 4)},
-         {"orientation", Fixed(sight.orientation, 4)},
+         {"azimuth", Quoted(station::AngleText(sight.azimuth))},
+         {"orientation", Quoted(station::AngleText(sight.orientation))},
+         {"computed_from", Quoted(ref.computed_from)},
          {"residual_cc", std::move(residual_cc)},
          {"residual_mm", std::move(residual_mm)},
-         {"distance_residual_mm", ref.distance_residual_mm ? Fixed(*ref.distance_residual_mm, 1) : std::string(kNull)},
+         {"distance_residual_mm",
+          ref.distance_residual_mm ? Quoted(station::ResidualText(*ref.distance_residual_mm)) : std::string(kNull)},
+         {"height", ref.height ? Object({{"known", Fixed(ref.height->known, 3)},
+                                         {"station", Fixed(ref.height->station, 3)},
+                                         {"residual_mm", Quoted(station::ResidualText(ref.height->residual_mm))}})
+                               : std::string(kNull)},
          {"report_line", std::move(report_line)}});
   }
 
@@ -283,9 +316,10 @@ class Results final : public station::StationObserver {
 }  // namespace
 
 StationPageRun RunStationForPage(const station::Options& options, std::span<const station::NamedInput> inputs,
+                                 std::span<const station::NamedInput> known,
                                  std::span<const station::NamedInput> stakeout) {
   Results results;
-  StationPageRun page_run{station::RunInMemory(options, inputs, {}, stakeout, &results), {}};
+  StationPageRun page_run{station::RunInMemory(options, inputs, known, stakeout, &results), {}};
   page_run.results = results.Json();
   return page_run;
 }

@@ -3,14 +3,18 @@
 //   {"known_lists": [{"file", "points", "read_by": "header" | "position" | "gsi",
 //                     "columns": [{"axis": "id" | "X" | "Y" | "H" | "code", "name"}],
 //                     "ignored": [name]}],
-//    "stations": [{"id", "file", "line", "X", "Y",
+//    "stations": [{"id", "file", "line", "X", "Y", "computed_from",
 //                  "orientation": {"how": "plain mean" | "weighted mean" | "in the field",
 //                                  "mean"} or null,
-//                  "free": {"sd_X_mm", "sd_Y_mm", "sd_orientation_cc", "redundancy", "sd0",
-//                           "scale_ppm", "sd_scale_ppm"} or null,
+//                  "free": {"orientation", "sd_X_mm", "sd_Y_mm", "sd_orientation_cc", "redundancy",
+//                           "sd0", "scale_ppm", "sd_scale_ppm"} or null,
+//                  "height": {"H", "from": "given" | "references"} or null,
+//                  "heights_refused": {"index", "id", "residual_mm", "limit_mm",
+//                                      "without_height"} or null,
 //                  "references": [{"id", "X", "Y", "distance", "azimuth", "orientation",
-//                                  "residual_cc", "residual_mm", "distance_residual_mm",
-//                                  "report_line"}],
+//                                  "computed_from", "residual_cc", "residual_mm",
+//                                  "distance_residual_mm", "height": {"known", "station",
+//                                  "residual_mm"} or null, "report_line"}],
 //                  "spreads": [{"id", "sights", "direction_cc", "distance_mm"}]}],
 //    "points": [{"station", "id", "line", "X", "Y", "H", "code", "free_station": true}],
 //    "set_out": [{"station", "id", "azimuth", "direction", "distance", "height", "dH"}],
@@ -32,7 +36,10 @@
 // for a free station's reference with a distance; "free_fault" null but for a free station not
 // fixed. "set_out" holds the design points set out (the page's --stakeout list), "height" and
 // "dH" only where the point and its station have heights; angles in the writer's form, as strings.
-// Lines and counts are numbers, every other value a string.
+// "computed_from" is the station whose run computed the point's coordinates, "" for a known one; a
+// reference's "height" is its part in its station's height; "heights_refused" names the reference
+// whose height residual is over --max-height-residual. Angles and residuals as the report writes
+// them. Lines and counts are numbers, every other value a string.
 #pragma once
 
 #include <span>
@@ -48,6 +55,7 @@ struct StationPageRun {
 };
 
 StationPageRun RunStationForPage(const station::Options& options, std::span<const station::NamedInput> inputs,
+                                 std::span<const station::NamedInput> known = {},
                                  std::span<const station::NamedInput> stakeout = {});
 
 }  // namespace polar::page
