@@ -734,6 +734,7 @@
   }
 
   function forgetState() {
+    clearTimeout(saveTimer);
     try {
       localStorage.removeItem(STORAGE_KEY);
     } catch {
