@@ -612,7 +612,7 @@ test("a bad option value shows a Polish message and marks its field, as polar-st
 // a second file of two stations in D.MMSS with heights: the options each run takes, set on the
 // form, against the native program with the same words.
 const kLists = {
-  "known.csv": "id;N;E;H\nA;1100;1100;101.2\nB;900;1100;99.8\nC;1000;900;100.4\n",
+  "known.csv": "id;N;E;H\nA;1100;1100;100.012\nB;900;1100;99.996\nC;1000;900;100.004\n",
   "known-en.txt": "A 1100 1100\nB 1100 900\nC 900 1000\n",
 };
 const kBare = [
@@ -635,7 +635,7 @@ const kDms = [
 ].join("\n");
 const kOptionRuns = [
   { file: "bare.gsi", set: { "#given-station": "S1" }, args: ["--station", "S1", "1000", "1000"],
-    also: { "#given-station-x": "1000", "#given-station-y": "1000" } },
+    also: { "#given-station-x": "1000", "#given-station-y": "1000" }, known: ["known.csv"] },
   { file: "bare.gsi", set: { "#given-station": "F1", "#weighted": true, "#max-spread": "100", "#same-point": "0,05" },
     args: ["--station", "F1", "--weighted", "--max-spread", "100", "--same-point", "0.05"], known: ["known.csv"] },
   { file: "bare.gsi", set: { "#given-station": "F1", "#scale": true, "#direction-sd": "5", "#distance-sd": "2",
