@@ -294,8 +294,10 @@
     return p;
   }
 
+  // The place a message or a station concerns: its file, "-" being the text pasted, and its line.
   function where(file, line) {
-    return line ? `${file}:${line}` : file;
+    const name = file === "-" ? "tekst" : file;
+    return line ? `${name}:${line}` : name;
   }
 
   // Polish counts: 1 nawiązanie, 2-4 nawiązania (but 12-14), 5 nawiązań.
@@ -468,7 +470,7 @@
         const cell = document.createElement(column === 0 ? "th" : "td");
         if (column === 0) cell.scope = "row";
         cell.textContent = value;
-        if (column >= 1 && column <= 3) cell.className = "number";
+        if (column >= 1 && column <= (heights ? 3 : 2)) cell.className = "number";
         tr.appendChild(cell);
       });
     }
