@@ -3,6 +3,7 @@
 // the service worker's cache, and the page computing with the server gone and the network cut;
 // from file:// no worker at all. Run by scripts/browser after the wasm build (node --test).
 import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
 import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
@@ -42,9 +43,9 @@ function serve(folder) {
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
-// The served sw.js's constants, as the build filled them in.
-function workerConstants() {
-  const text = readFileSync(path.join(webDir, "sw.js"), "utf8");
+// The constants of a folder's sw.js, as the build filled them in.
+function workerConstants(folder) {
+  const text = readFileSync(path.join(folder, "sw.js"), "utf8");
   const constant = (name) => JSON.parse(new RegExp(`^const ${name} = (.*);$`, "m").exec(text)[1]);
   return { name: constant("kCacheName"), files: constant("kFiles") };
 }
@@ -53,6 +54,7 @@ const manifest = JSON.parse(readFileSync(path.join(webDir, "manifest.webmanifest
 const version = /project\(polar VERSION ([0-9.]+)/.exec(readFileSync(path.join(root, "CMakeLists.txt"), "utf8"))[1];
 
 let profile;
+let served;
 let context;
 let page;
 let server;
@@ -68,7 +70,10 @@ function watch(watched) {
 }
 
 before(async () => {
-  server = await serve(webDir);
+  // A copy, which a test changes as a new build would.
+  served = mkdtempSync(path.join(tmpdir(), "polar-served-"));
+  cpSync(webDir, served, { recursive: true });
+  server = await serve(served);
   origin = `http://127.0.0.1:${server.address().port}`;
   // A profile of its own on disk, as a user's browser has: Chromium installs no page from an
   // incognito context (what a plain new context is), nor reads a page's manifest there unasked.
@@ -86,7 +91,7 @@ after(async () => {
   await context?.close();
   server?.closeAllConnections();
   server?.close();
-  if (profile) rmSync(profile, { recursive: true });
+  for (const folder of [profile, served]) if (folder) rmSync(folder, { recursive: true });
 });
 
 test("the manifest parses with no error, and the page is installable", async () => {
@@ -136,12 +141,37 @@ test("the worker becomes active, controls the page and caches every file of the 
     const urls = (await cache.keys()).map((request) => request.url);
     return { scope: registration.scope, state: registration.active.state, controller: navigator.serviceWorker.controller.scriptURL, names, urls };
   });
-  const { name } = workerConstants();
+  const { name } = workerConstants(webDir);
   // Every file of the folder but the worker itself and the licence, which the page never loads.
   const files = readdirSync(webDir).filter((file) => file !== "sw.js" && file !== "LICENSE").sort();
   const { urls, ...worker } = registered;
   assert.deepEqual(worker, { scope, state: "activated", controller: `${scope}sw.js`, names: [`${name} ${scope}`] });
   assert.deepEqual(urls.map((url) => url.slice(scope.length)).sort(), files);
+});
+
+test("a new build on the server replaces the cache, and the page opened next is the new one", async () => {
+  const scope = `${origin}/`;
+  const { files } = workerConstants(served);
+  // A changed style.css, and its sw.js written by the build's own step.
+  const css = path.join(served, "style.css");
+  writeFileSync(css, `${readFileSync(css, "utf8")}/* the next build */\n`);
+  const made = spawnSync(process.execPath, [
+    path.join(root, "web/make-sw.mjs"), path.join(root, "web/sw.js"), path.join(served, "sw.js"), version, served, ...files,
+  ]);
+  assert.equal(made.status, 0, made.stderr.toString());
+  const { name } = workerConstants(served);
+  const updated = await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const taken = new Promise((resolve) => navigator.serviceWorker.addEventListener("controllerchange", resolve, { once: true }));
+    await registration.update();
+    await taken;
+    // The new worker controls the page as it starts to activate, before the old cache is gone.
+    const worker = navigator.serviceWorker.controller;
+    while (worker.state !== "activated") await new Promise((resolve) => worker.addEventListener("statechange", resolve, { once: true }));
+    return { names: await caches.keys(), css: await (await fetch("style.css")).text() };
+  });
+  assert.deepEqual(updated.names, [`${name} ${scope}`]);
+  assert.equal(updated.css, readFileSync(css, "utf8"));
 });
 
 test("with the server gone and the network cut, the page reloads and computes the worked example", async () => {
@@ -164,7 +194,7 @@ test("with the server gone and the network cut, the page reloads and computes th
 });
 
 test("the cache's name is the version and a hash of every cached file: any change to one gives another", () => {
-  const { name, files } = workerConstants();
+  const { name, files } = workerConstants(webDir);
   const copy = mkdtempSync(path.join(tmpdir(), "polar-web-"));
   try {
     cpSync(webDir, copy, { recursive: true });
