@@ -228,7 +228,10 @@ const Sketch = (() => {
     sketch.extent = extent;
     sketch.single = extent.maxX - extent.minX < 1e-9 && extent.maxY - extent.minY < 1e-9;
 
+    // The sight lines of each kind are one path: one attribute to write at each view, however
+    // many points.
     const lines = element("g", { class: "sight-lines" }, svg);
+    sketch.sights = { ref: element("path", { class: "sight ref" }, lines), point: element("path", { class: "sight point" }, lines) };
     const markerOf = new Map();
     const group = element("g", { class: "markers" }, svg);
     // A label that a marker of the same id at the same place already carries (a reference that
@@ -254,13 +257,16 @@ const Sketch = (() => {
         label.textContent = p.id;
       }
       markerOf.set(index, sketch.markers.length);
-      sketch.markers.push({ p, index, node, label, size: null, r: REACH[p.kind], at: [0, 0], shown: true });
+      // The marker's place, its transform's translation, set as numbers: no text to parse at each
+      // view.
+      node.setAttribute("transform", "translate(0 0)");
+      const move = node.transform.baseVal.getItem(0);
+      sketch.markers.push({ p, index, node, label, move, size: null, r: REACH[p.kind], at: [0, 0], shown: true });
     }
     for (const marker of sketch.markers) {
       for (const from of marker.p.from) {
         if (!markerOf.has(from)) continue;
-        sketch.lines.push({ from: sketch.markers[markerOf.get(from)], to: marker,
-          node: element("line", { class: `sight ${marker.p.kind}` }, lines) });
+        sketch.lines.push({ from: sketch.markers[markerOf.get(from)], to: marker });
       }
     }
 
@@ -281,11 +287,16 @@ const Sketch = (() => {
     update(sketch);
   }
 
-  // Each label's size, once it can be measured (a box not shown has no layout); the labels are all
-  // shown while measured.
+  // Each label's size, once it can be measured (a box not shown has no layout); the markers and
+  // labels are all shown while measured, and then all at once, so that the page is laid out once.
   function measure(sketch) {
     if (sketch.measured || boxSize(sketch.svg) === null) return sketch.measured;
-    for (const { label } of sketch.markers) label?.removeAttribute("display");
+    for (const marker of sketch.markers) {
+      marker.node.removeAttribute("display");
+      marker.shown = true;
+      marker.label?.removeAttribute("display");
+      marker.labelShown = true;
+    }
     for (const marker of sketch.markers) {
       if (!marker.label) continue;
       const box = marker.label.getBBox();
@@ -327,26 +338,21 @@ const Sketch = (() => {
     for (const marker of sketch.markers) {
       const at = [width / 2 + (marker.p.y - view.y) * view.scale, height / 2 - (marker.p.x - view.x) * view.scale];
       marker.at = at;
-      marker.shown = at[0] >= low[0] && at[0] <= high[0] && at[1] >= low[1] && at[1] <= high[1];
-      if (marker.shown) {
-        marker.node.removeAttribute("display");
-        marker.node.setAttribute("transform", `translate(${px(at[0])} ${px(at[1])})`);
-      } else {
+      const shown = at[0] >= low[0] && at[0] <= high[0] && at[1] >= low[1] && at[1] <= high[1];
+      if (shown) {
+        if (!marker.shown) marker.node.removeAttribute("display");
+        marker.move.setTranslate(px(at[0]), px(at[1]));
+      } else if (marker.shown) {
         marker.node.setAttribute("display", "none");
       }
+      marker.shown = shown;
     }
+    const paths = { ref: [], point: [] };
     for (const line of sketch.lines) {
       const part = clip(line.from.at, line.to.at, low, high);
-      if (!part) {
-        line.node.setAttribute("display", "none");
-        continue;
-      }
-      line.node.removeAttribute("display");
-      line.node.setAttribute("x1", px(part[0][0]));
-      line.node.setAttribute("y1", px(part[0][1]));
-      line.node.setAttribute("x2", px(part[1][0]));
-      line.node.setAttribute("y2", px(part[1][1]));
+      if (part) paths[line.to.p.kind].push(`M${px(part[0][0])} ${px(part[0][1])}L${px(part[1][0])} ${px(part[1][1])}`);
     }
+    for (const [kind, path] of Object.entries(sketch.sights)) path.setAttribute("d", paths[kind].join(""));
     sketch.north.setAttribute("transform", `translate(${width - 28} 12)`);
     const obstacles = [{ left: width - 46, top: 10, right: width - 10, bottom: 40 }];
     if (sketch.bar) {
@@ -398,13 +404,14 @@ const Sketch = (() => {
         }
       }
       if (placed) {
-        marker.label.removeAttribute("display");
+        if (!marker.labelShown) marker.label.removeAttribute("display");
         marker.label.setAttribute("x", px(placed[0] - marker.size.x));
         marker.label.setAttribute("y", px(placed[1] - marker.size.y));
       } else {
-        marker.label.setAttribute("display", "none");
+        if (marker.labelShown) marker.label.setAttribute("display", "none");
         if (inFrame) ++hidden;
       }
+      marker.labelShown = placed !== null;
     }
     sketch.hidden.textContent = hidden > 0 ? `Ukryte etykiety: ${hidden}` : "";
   }
