@@ -121,14 +121,20 @@ const Sketch = (() => {
 
   // Where a label of `size` may go around a marker that reaches `r` from its place, in the order
   // tried: above right first, as a draughtsman writes it, then right, below right, and the left
-  // and the middle.
-  function candidates(r, { width: w, height: h }) {
+  // and the middle; each `out` pixels further out along its direction.
+  const AROUND = [[1, -1], [1, 0], [1, 1], [-1, -1], [-1, 0], [-1, 1], [0, -1], [0, 1]];
+  function candidates(r, { width: w, height: h }, out) {
     return [
       [r + 1, -r - h + 2], [r + 3, -h / 2], [r + 1, r - 2],
       [-r - 1 - w, -r - h + 2], [-r - 3 - w, -h / 2], [-r - 1 - w, r - 2],
       [-w / 2, -r - 2 - h], [-w / 2, r + 2],
-    ];
+    ].map(([dx, dy], i) => [dx + AROUND[i][0] * out, dy + AROUND[i][1] * out]);
   }
+
+  // How far out a station's or a reference's label may stand, on a leader line, where no place
+  // next to its marker is free: a station among the points measured around it. A point's label
+  // stands next to its point or not at all, for a label away from it would name another.
+  const OUT = { station: [0, 14, 28, 42], ref: [0, 14, 28, 42], point: [0] };
 
   // The state of each sketch on the page, by its SVG: the drawing, its view, its controls.
   const sketches = new WeakMap();
@@ -392,28 +398,48 @@ const Sketch = (() => {
       const [x, y] = marker.at;
       const inFrame = marker.shown && x >= 0 && x <= width && y >= 0 && y <= height;
       let placed = null;
-      if (inFrame) {
-        for (const [dx, dy] of candidates(marker.r, marker.size)) {
+      for (const out of inFrame ? OUT[marker.p.kind] : []) {
+        for (const [dx, dy] of candidates(marker.r, marker.size, out)) {
           // A pixel's room around it, so that no two labels touch.
           const box = { left: x + dx - 1, top: y + dy - 1, right: x + dx + marker.size.width + 1,
             bottom: y + dy + marker.size.height + 1 };
           if (box.left < 0 || box.top < 0 || box.right > width || box.bottom > height || !grid.free(box)) continue;
           grid.add(box);
-          placed = [dx, dy];
+          placed = { dx, dy, out };
           break;
         }
+        if (placed) break;
       }
       if (placed) {
         if (!marker.labelShown) marker.label.removeAttribute("display");
-        marker.label.setAttribute("x", px(placed[0] - marker.size.x));
-        marker.label.setAttribute("y", px(placed[1] - marker.size.y));
+        marker.label.setAttribute("x", px(placed.dx - marker.size.x));
+        marker.label.setAttribute("y", px(placed.dy - marker.size.y));
       } else {
         if (marker.labelShown) marker.label.setAttribute("display", "none");
         if (inFrame) ++hidden;
       }
       marker.labelShown = placed !== null;
+      lead(marker, placed);
     }
     sketch.hidden.textContent = hidden > 0 ? `Ukryte etykiety: ${hidden}` : "";
+  }
+
+  // The leader line from `marker` to its label placed out from it, or none for a label next to it:
+  // from the marker's edge towards the label to the nearest point of the label's box.
+  function lead(marker, placed) {
+    if (!placed || placed.out === 0) {
+      marker.leader?.setAttribute("display", "none");
+      return;
+    }
+    marker.leader ??= marker.node.insertBefore(element("line", { class: "leader" }), marker.label);
+    const { dx, dy } = placed;
+    const to = [Math.min(Math.max(0, dx), dx + marker.size.width), Math.min(Math.max(0, dy), dy + marker.size.height)];
+    const length = Math.hypot(to[0], to[1]);
+    marker.leader.removeAttribute("display");
+    marker.leader.setAttribute("x1", px((to[0] / length) * marker.r));
+    marker.leader.setAttribute("y1", px((to[1] / length) * marker.r));
+    marker.leader.setAttribute("x2", px(to[0]));
+    marker.leader.setAttribute("y2", px(to[1]));
   }
 
   // Zooms by `factor` about the point (`x`, `y`) of the frame, which stays where it is; within

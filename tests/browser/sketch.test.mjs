@@ -243,11 +243,13 @@ test("the sketch has one marker for each station, each reference and each point 
   const cases = [
     { name: "day.gsi", text: kFieldFile, stations: kStations.map(([id]) => id), refs: ["P1", "P2", "P3", "P4", "P5"] },
     { name: "shared.txt", text: kSharedFile, stations: ["W1", "W2", "W3"], refs: ["A", "B", "D"] },
+    // A free station too few references fix has no place to be drawn at, but they have theirs.
+    { name: "unfixed.txt", text: "station F9\nref A 1100 1100 0 141.421\nref B 1200 1000 50\npoint 101 50 100\n", stations: [],
+      refs: ["A", "B"] },
   ];
   for (const sketch of cases) {
     await computeStationFile(sketch.name, sketch.text);
     const points = nativeRows(sketch.name, sketch.text).map(([, id]) => `point ${id}`);
-    assert.ok(points.length > 2, sketch.name);
     const expected = [...sketch.stations.map((id) => `station ${id}`), ...sketch.refs.map((id) => `ref ${id}`), ...points].sort();
     assert.deepEqual(names((await shown()).markers), expected, sketch.name);
   }
