@@ -53,22 +53,6 @@
     return JSON.parse(partText(RESULTS));
   }
 
-  // What the sketch draws of the results: each station, its references tied to it, then the new
-  // points, each tied to its station.
-  function sketchOf(run) {
-    const points = [];
-    const place = (kind, at, station) =>
-      points.push({ kind, id: at.id, x: Number(at.X), y: Number(at.Y), xText: at.X, yText: at.Y, station });
-    const drawn = run.stations.map((station) => {
-      const index = points.length;
-      place("station", station, -1);
-      for (const ref of station.references) place("ref", ref, index);
-      return index;
-    });
-    for (const point of run.points) place("point", point, drawn[point.station]);
-    return { points };
-  }
-
   // ---- Tabs ----
 
   function selectTab(tab) {
@@ -161,7 +145,7 @@
     const status = withBytes([`${values.join("\n")}\n\n`], (input, length) => module._polar_run_point(input, length));
     const run = results();
     $("point-lines").textContent = run.result.join("\n");
-    Sketch.draw($("point-sketch"), sketchOf(run));
+    Sketch.draw($("point-sketch"), Sketch.ofRun(run));
     if (status !== 0) {
       markField(pointField(run.failed_at), run.message, Texts.dialogFailure(run.failure));
     } else {
@@ -572,7 +556,7 @@
     showReport(run);
     showRefusals(run.messages);
     $("download").disabled = false;
-    Sketch.draw($("station-sketch"), sketchOf(run));
+    Sketch.draw($("station-sketch"), Sketch.ofRun(run));
     saveState();
   }
 

@@ -12,6 +12,7 @@ import { fileURLToPath, pathToFileURL } from "node:url";
 import { chromium } from "playwright-core";
 
 import { kChromium, kChromiumArgs } from "./chromium.mjs";
+import { generator } from "./seeded.mjs";
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
 const webDir = process.env.POLAR_WEB_DIR ?? path.join(root, "build/wasm/web");
@@ -124,19 +125,6 @@ test("the worked surveys typed into the form give the native program's result li
     assert.equal(await page.isHidden("#point-error"), true);
   }
 });
-
-// A seeded generator (xorshift32), so that every run draws the same surveys.
-function generator(seed) {
-  let state = seed >>> 0 || 1;
-  return () => {
-    state ^= state << 13;
-    state >>>= 0;
-    state ^= state >>> 17;
-    state ^= state << 5;
-    state >>>= 0;
-    return state / 4294967296;
-  };
-}
 
 // Coordinates of millions of metres, references within two kilometres, directions across the
 // 0/400 seam now and then, written as a surveyor writes them.
@@ -493,8 +481,8 @@ test("the sketch holds the run's stations, references and points, each where X u
     const name = (kind, id) => `${kind} ${id}`;
     assert.deepEqual(shown.markers.map((m) => name(m.kind, m.id)).sort(), sketch.markers.map(([kind, id]) => name(kind, id)).sort(),
       sketch.name);
-    // Every marker measured from the first reference's, a circle centred on its place (the
-    // station's triangle is centred 1.5 px above its place, within the tolerance).
+    // Every marker measured from the first reference's, a circle centred on its place (and the
+    // station's triangle is centred on its place too).
     const at = (kind, id) => shown.markers.find((m) => m.kind === kind && m.id === id).at;
     const [, originId, originX, originY] = sketch.markers.find(([kind]) => kind === "ref");
     const origin = at("ref", originId);
