@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "rtl/errors.hpp"
+#include "station/causes.hpp"
 #include "station/known_lists.hpp"
 #include "survey/free_station.hpp"
 #include "survey/station.hpp"
@@ -201,11 +202,11 @@ struct DesignPointSetOut {
   double over_instrument = 0;
 };
 
-// A line of an input refused, with why, as the message names it ("X: beyond the range of a double").
+// A line of an input refused, and why.
 struct LineRefused {
   std::string_view file;
   std::size_t line = 0;
-  std::string_view reason;
+  const Reason& reason;
 };
 
 class StationObserver {

@@ -95,7 +95,7 @@ MemoryRun RunInMemory(const Options& options, std::span<const NamedInput> inputs
   MemoryInputs known_memory(known);
   MemoryInputs design_memory(stakeout);
   run.status =
-      RunWithText(options, memory, known_memory, design_memory, Outputs{points, errors, &report, "report"}, observer);
+      RunWithText(options, memory, known_memory, design_memory, Outputs{points, errors, &report, "report", &run.messages}, observer);
   return run;
 }
 
