@@ -65,6 +65,12 @@ constexpr std::array kCauses = {
     CauseEntry{Cause::kInputFailed, "input-failed"},
     CauseEntry{Cause::kIsADirectory, "is-a-directory"},
     CauseEntry{Cause::kWriteFailed, "write-failed"},
+    CauseEntry{Cause::kUnknownOption, "unknown-option"},
+    CauseEntry{Cause::kNeedsValue, "needs-value"},
+    CauseEntry{Cause::kBadValue, "bad-value"},
+    CauseEntry{Cause::kStationNeedsXY, "station-needs-xy"},
+    CauseEntry{Cause::kNoDistanceDeviation, "no-distance-deviation"},
+    CauseEntry{Cause::kStakeoutFormat, "stakeout-format"},
     CauseEntry{Cause::kUnexpectedByte, "unexpected-byte"},
     CauseEntry{Cause::kNoDigitAfterSign, "no-digit-after-sign"},
     CauseEntry{Cause::kNoExponentDigit, "no-exponent-digit"},
@@ -205,6 +211,13 @@ std::string Text(Cause cause, const Reason& r) {
     case Cause::kInputFailed:
     case Cause::kWriteFailed: return a("message");
     case Cause::kIsADirectory: return std::string(kIsADirectory);
+    case Cause::kUnknownOption: return "unknown option '" + a("option") + "'";
+    case Cause::kNeedsValue: return "option '" + a("option") + "' needs a value";
+    case Cause::kBadValue: return "bad value '" + a("value") + "' for " + a("option");
+    case Cause::kStationNeedsXY: return "option '--station' needs X and Y, or neither";
+    case Cause::kNoDistanceDeviation:
+      return "--distance-sd and --distance-ppm both 0: a distance's standard deviation must be above 0";
+    case Cause::kStakeoutFormat: return "option '--stakeout' writes text or csv, not " + a("format");
     case Cause::kUnexpectedByte: return "unexpected byte at " + a("at");
     case Cause::kNoDigitAfterSign: return "no digit after the sign";
     case Cause::kNoExponentDigit: return "no digit in the exponent";
@@ -268,6 +281,13 @@ std::string_view Reason::Arg(std::string_view name) const {
 
 std::string ReasonText(const Reason& reason) {
   return Text(reason.cause, reason);
+}
+
+Reason IoReason(Cause cause, IoResult result) {
+  char buffer[32];
+  return {cause,
+          {{result.InTable() ? "code" : "error", std::to_string(result.Code())},
+           {"message", std::string(result.Message(buffer))}}};
 }
 
 std::string RunMessageText(const RunMessage& message) {

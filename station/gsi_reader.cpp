@@ -388,9 +388,9 @@ void GsiReader::CheckAgreement(const Target& target, std::size_t point, std::str
   const Sight& first = FirstOf(target, point);
   if (const Sight* other = OtherTargetHeight(target, point)) {
     Reason reason(Cause::kTargetHeightsDiffer, {{"what", std::string(what)},
-                                                 {"id", target.id},
-                                                 {"at_line", std::to_string(other->line)},
-                                                 {"first_line", std::to_string(first.line)}});
+                                                {"id", target.id},
+                                                {"at_line", std::to_string(other->line)},
+                                                {"first_line", std::to_string(first.line)}});
     // A height left out is none: the part is not there.
     if (other->target_height) reason.args.push_back({"height", FixedText(*other->target_height, 3)});
     if (first.target_height) reason.args.push_back({"first_height", FixedText(*first.target_height, 3)});
@@ -398,12 +398,13 @@ void GsiReader::CheckAgreement(const Target& target, std::size_t point, std::str
   }
   if (const Sight* other = OtherCode(target, point)) {
     const Sight& coded = *FirstCoded(target, point);
-    RefuseLine(other->line, {Cause::kCodesDiffer, {{"what", std::string(what)},
-                                                   {"id", target.id},
-                                                   {"code", other->code},
-                                                   {"at_line", std::to_string(other->line)},
-                                                   {"first_code", coded.code},
-                                                   {"first_line", std::to_string(coded.line)}}});
+    RefuseLine(other->line, {Cause::kCodesDiffer,
+                             {{"what", std::string(what)},
+                              {"id", target.id},
+                              {"code", other->code},
+                              {"at_line", std::to_string(other->line)},
+                              {"first_code", coded.code},
+                              {"first_line", std::to_string(coded.line)}}});
   }
 }
 
@@ -430,10 +431,11 @@ void GsiReader::EndSetup() {
           reach != 0 ? std::fabs(PointsApart(setup_X_, setup_Y_, target.at.X, target.at.Y) - reach) : 0;
       if (apart > options_.same_point_m) {
         target.reference = false;
-        RefuseLine(first.line, {Cause::kComputedPointApart, {{"id", target.id},
-                                                             {"apart", FixedText(apart, 3)},
-                                                             {"station", target.at.computed->station},
-                                                             {"tolerance", tolerance}}});
+        RefuseLine(first.line, {Cause::kComputedPointApart,
+                                {{"id", target.id},
+                                 {"apart", FixedText(apart, 3)},
+                                 {"station", target.at.computed->station},
+                                 {"tolerance", tolerance}}});
       }
     }
     const std::string_view what = target.reference ? "reference" : "point";

@@ -101,7 +101,6 @@ bool ReadDigits(const GsiWord& word, std::uint64_t& value, Reason& reason) {
   return true;
 }
 
-
 }  // namespace
 
 bool SplitGsiWord(std::string_view text, std::size_t data_length, GsiWord& word, Reason& reason) {

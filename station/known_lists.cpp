@@ -129,9 +129,9 @@ std::optional<Reason> AddKnownPoint(KnownPoints& known, std::string_view id, con
   std::optional<Reason> reason;
   if (point.X != earlier.X || point.Y != earlier.Y ||
       (point.height && earlier.height && *point.height != *earlier.height)) {
-    reason = Reason(Cause::kGivenAgain, {{"id", std::string(id)},
-                                         {"file", std::string(earlier.file)},
-                                         {"at_line", std::to_string(earlier.line)}});
+    reason = Reason(
+        Cause::kGivenAgain,
+        {{"id", std::string(id)}, {"file", std::string(earlier.file)}, {"at_line", std::to_string(earlier.line)}});
   }
   KnownPoint later = point;
   if (!later.height) later.height = earlier.height;

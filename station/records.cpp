@@ -66,7 +66,6 @@ bool IsLetter(char c) {
 // two lie within a full turn.
 enum class Turn : std::uint8_t { kDirection, kZenith, kFaceTwo };
 
-
 UInt128 PowerOfTen(std::int64_t exponent) {
   UInt128 power = 1;
   for (; exponent > 0; --exponent) power *= 10;
@@ -121,7 +120,8 @@ std::optional<Reason> ExactAngle(const HeldAngle& angle, AngleUnit unit, Turn tu
       const UInt128 rest = whole % PowerOfTen(places);
       const UInt128 minutes = rest / PowerOfTen(places - 2);
       const UInt128 seconds = rest % PowerOfTen(places - 2);
-      if (minutes > 59) return Reason(Cause::kMinutesOver59, {{"minutes", std::to_string(static_cast<unsigned>(minutes))}});
+      if (minutes > 59)
+        return Reason(Cause::kMinutesOver59, {{"minutes", std::to_string(static_cast<unsigned>(minutes))}});
       if (seconds / PowerOfTen(places - 4) > 59) {
         return Reason(Cause::kSecondsOver59,
                       {{"seconds", std::to_string(static_cast<unsigned>(seconds / PowerOfTen(places - 4)))}});
@@ -363,7 +363,8 @@ std::string_view RecordReader::CurrentName() const {
 }
 
 void RecordReader::RefuseNumber(const NumberResult& result) {
-  Refuse({DecimalComma() ? Cause::kDecimalComma : Cause::kNotANumber, {{"field", std::string(CurrentName())}},
+  Refuse({DecimalComma() ? Cause::kDecimalComma : Cause::kNotANumber,
+          {{"field", std::string(CurrentName())}},
           NumberReason(result)});
 }
 
@@ -391,7 +392,7 @@ bool RecordReader::TakeAngle(bool zenith, double& value) {
   if (angles_ == AngleUnit::kGrads && (!zenith || (value >= 0 && value <= 200))) return true;
   bool folded = false;
   std::optional<Reason> fault = ExactAngle(zenith ? HoldAngle(scanner_) : direction_, angles_,
-                                          zenith ? Turn::kZenith : Turn::kDirection, value, folded);
+                                           zenith ? Turn::kZenith : Turn::kDirection, value, folded);
   if (!fault && folded) {
     double& direction = values_[kind_ == RecordKind::kPoint ? 0 : 2];
     fault = ExactAngle(direction_, angles_, Turn::kFaceTwo, direction, folded);

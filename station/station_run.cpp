@@ -139,10 +139,11 @@ bool StationRun::TakeRepeated(const Record& record) {
         {std::string(record.id), record.sights, record.direction_spread, record.distance_spread});
   }
   if (!options_.spread_limited || !(record.direction_spread > options_.max_spread_cc)) return true;
-  RefuseLine(record.line, {Cause::kSpreadOverLimit, {{"what", record.kind == RecordKind::kRef ? "reference" : "point"},
-                                                     {"id", std::string(record.id)},
-                                                     {"spread", FixedText(record.direction_spread, 1)},
-                                                     {"limit", FixedText(options_.max_spread_cc, 1)}}});
+  RefuseLine(record.line, {Cause::kSpreadOverLimit,
+                           {{"what", record.kind == RecordKind::kRef ? "reference" : "point"},
+                            {"id", std::string(record.id)},
+                            {"spread", FixedText(record.direction_spread, 1)},
+                            {"limit", FixedText(options_.max_spread_cc, 1)}}});
   if (record.kind == RecordKind::kRef) RefuseReference();
   return false;
 }

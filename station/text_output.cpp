@@ -36,20 +36,16 @@ Reason CauseOf(const StationRefused& station) {
     case StationCause::kOrientedByInstrument: return {Cause::kOrientedByInstrument, {}};
     case StationCause::kFreeStationRefused: return {FreeFaultCause(station.free_fault), {}};
     case StationCause::kDistanceOverLimit:
-      return {Cause::kDistanceOverLimit, {{"residual", ResidualText(*station.reference->distance_residual_mm)},
-                                          {"reference", std::string(station.reference->id)},
-                                          {"limit", FixedText(station.limit_mm, 1)}}};
+      return {Cause::kDistanceOverLimit,
+              {{"residual", ResidualText(*station.reference->distance_residual_mm)},
+               {"reference", std::string(station.reference->id)},
+               {"limit", FixedText(station.limit_mm, 1)}}};
     case StationCause::kResidualOverLimit: break;
   }
-  return {Cause::kResidualOverLimit, {{"residual", ResidualText(station.reference->residual.cc)},
-                                      {"reference", std::string(station.reference->id)},
-                                      {"limit", FixedText(station.limit_cc, 1)}}};
-}
-
-// An I/O failure: its result's code, and the run-time's message for it.
-Reason IoReason(Cause cause, IoResult result) {
-  char buffer[32];
-  return {cause, {{"code", std::to_string(result.Code())}, {"message", std::string(result.Message(buffer))}}};
+  return {Cause::kResidualOverLimit,
+          {{"residual", ResidualText(station.reference->residual.cc)},
+           {"reference", std::string(station.reference->id)},
+           {"limit", FixedText(station.limit_cc, 1)}}};
 }
 
 }  // namespace
@@ -105,12 +101,12 @@ void TextOutput::OnRepeatedSights(std::string_view station, std::span<const Repe
 }
 
 void TextOutput::OnStationRefused(const StationRefused& station) {
-  WriteMessage({{Cause::kStationRefused,
-                 {{"station", std::string(station.id)},
-                  {"skipped", FixedText(static_cast<double>(station.skipped), 0)}},
-                 CauseOf(station)},
-                std::string(station.file),
-                station.line});
+  WriteMessage(
+      {{Cause::kStationRefused,
+        {{"station", std::string(station.id)}, {"skipped", FixedText(static_cast<double>(station.skipped), 0)}},
+        CauseOf(station)},
+       std::string(station.file),
+       station.line});
 }
 
 void TextOutput::OnHeightsRefused(const HeightsRefused& station) {
