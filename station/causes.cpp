@@ -198,8 +198,8 @@ std::string Text(Cause cause, const Reason& r) {
     case Cause::kDesignHeightOverflow:
       return "design point " + a("id") + " from station " + a("station") + ": height beyond the range of a double";
     case Cause::kStationRefused:
-      return "station " + a("station") + " not oriented: " + FaultText(r) + "; " +
-             Counted(r.Arg("skipped"), "point", " skipped");
+      return "station " + (r.Arg("at_line").empty() ? a("station") : "at line " + a("at_line")) +
+             " not oriented: " + FaultText(r) + "; " + Counted(r.Arg("skipped"), "point", " skipped");
     case Cause::kHeightsRefused:
       return "station " + a("station") + " heights refused: height residual " + a("residual") + " mm of reference " +
              a("reference") + " over the limit " + a("limit") + " mm; " +

@@ -73,7 +73,8 @@ enum class Cause : std::uint8_t {
   kDesignOverflow,           // design point {id} from station {station}: beyond the range of a double
   kDesignHeightOverflow,     // design point {id} from station {station}: height beyond the range of a double
   // A station, an input, a stream.
-  kStationRefused,  // station {station} not oriented: {fault}; {skipped} point[s] skipped
+  kStationRefused,  // station {station} not oriented: {fault}; {skipped} point[s] skipped (one refused
+                    // before its id was read: station at line {at_line})
   kHeightsRefused,  // station {station} heights refused: height residual {residual} mm of reference {reference}
                     // over the limit {limit} mm; {without} point[s] without height
   kHeightsDropped,  // point {id} of station {station} on: heights and codes not written, as the first station

@@ -158,7 +158,8 @@ enum class StationCause : std::uint8_t {
 
 // A station refused, at its end: its points were skipped.
 struct StationRefused {
-  std::string_view id;  // "at line N" for a record refused before its id was read
+  std::string_view id;   // "at line N" for a record refused before its id was read
+  bool unnamed = false;  // so refused
   std::string_view file;
   std::size_t line = 0;
   StationCause cause = StationCause::kRecordRefused;

@@ -88,6 +88,7 @@ void StationRun::RefuseStationRecord(std::size_t line, std::string_view id, cons
   RefuseLine(line, reason);
   station_ = Station{};
   station_.id = id.empty() ? "at line " + std::to_string(line) : std::string(id);
+  station_.unnamed = id.empty();
   station_.file = file_;
   station_.line = line;
   station_.cause = StationCause::kRecordRefused;
@@ -362,6 +363,7 @@ void StationRun::EndStation() {
     refused_any_ = true;
     StationRefused refused;
     refused.id = s.id;
+    refused.unnamed = s.unnamed;
     refused.file = s.file;
     refused.line = s.line;
     refused.cause = s.cause;

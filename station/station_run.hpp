@@ -61,6 +61,7 @@ class StationRun final : public RecordHandler {
   // The station being read.
   struct Station {
     std::string id;
+    bool unnamed = false;  // its record refused before its id was read: `id` is "at line N"
     std::string_view file;
     std::size_t line = 0;
     double Xs = 0;

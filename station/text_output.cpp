@@ -101,12 +101,14 @@ void TextOutput::OnRepeatedSights(std::string_view station, std::span<const Repe
 }
 
 void TextOutput::OnStationRefused(const StationRefused& station) {
-  WriteMessage(
-      {{Cause::kStationRefused,
-        {{"station", std::string(station.id)}, {"skipped", FixedText(static_cast<double>(station.skipped), 0)}},
-        CauseOf(station)},
-       std::string(station.file),
-       station.line});
+  WriteMessage({{Cause::kStationRefused,
+                 // A station refused before its id was read is named by its line.
+                 {station.unnamed ? CauseArg{"at_line", std::to_string(station.line)}
+                                  : CauseArg{"station", std::string(station.id)},
+                  {"skipped", FixedText(static_cast<double>(station.skipped), 0)}},
+                 CauseOf(station)},
+                std::string(station.file),
+                station.line});
 }
 
 void TextOutput::OnHeightsRefused(const HeightsRefused& station) {

@@ -194,7 +194,8 @@ const Texts = (() => {
     "station-refused": [
       "Stanowiska niezorientowane",
       (a, fault) =>
-        `stanowisko ${quoted(a.station)} niezorientowane: ${fault}; pominięto ` +
+        `stanowisko ${a.station === undefined ? `z wiersza ${a.at_line}` : quoted(a.station)} niezorientowane: ` +
+        `${fault}; pominięto ` +
         counted(a.skipped, "punkt", "punkty", "punktów"),
     ],
     "heights-refused": [
