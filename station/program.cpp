@@ -8,7 +8,6 @@
 #include "station/causes.hpp"
 #include "station/events.hpp"
 #include "station/inputs.hpp"
-#include "station/messages.hpp"
 #include "station/options.hpp"
 #include "station/station.hpp"
 #include "station/text_output.hpp"

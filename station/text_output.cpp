@@ -4,7 +4,7 @@
 #include <string>
 
 #include "numtext/double_to_text.hpp"
-#include "station/messages.hpp"
+#include "station/causes.hpp"
 #include "station/writers.hpp"
 
 namespace polar::station {
