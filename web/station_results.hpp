@@ -19,7 +19,8 @@
 //                                       or {"index", "id", "distance_residual_mm", "limit_mm"} or null,
 //                          "free_fault"}],
 //    "refused_lines": [{"file", "line", "reason"}],
-//    "failed_inputs": [{"name", "message"}]}
+//    "failed_inputs": [{"name", "message"}],
+//    "messages": [{"cause", "file", "line", "args": {name: value}}]}
 // A list's columns are those its points were taken from, in the order of the axes (by position,
 // in their order, without names). Every station whose record was taken is in "stations", in input
 // order; "station" is an index there (null for a station refused for its record); "report_line" is
@@ -32,6 +33,10 @@
 // for a free station's reference with a distance; "free_fault" null but for a free station not
 // fixed. "set_out" holds the design points set out (the page's --stakeout list), "height" and
 // "dH" only where the point and its station have heights; angles in the writer's form, as strings.
+// "messages" holds one entry for each line the run writes to standard error, in their order: its
+// cause's name (station/causes.hpp), the input or stream it concerns ("file", null for none), its
+// line there (null for none), and the parts of its text by name, each as the message writes it,
+// with "fault" the name of the fault the cause names, where it names one.
 // Lines and counts are numbers, every other value a string.
 #pragma once
 
@@ -46,6 +51,12 @@ struct StationPageRun {
   station::MemoryRun run;  // the bytes of each stream, and the exit status
   std::string results;     // the JSON document
 };
+
+// The results of a refused command line: {"messages": [its message]}, as above.
+std::string RefusedLineResults(const station::Reason& refusal);
+
+// Every cause's name, in the order of the enumeration (station/causes.hpp): a JSON array.
+std::string CauseNames();
 
 StationPageRun RunStationForPage(const station::Options& options, std::span<const station::NamedInput> inputs,
                                  std::span<const station::NamedInput> stakeout = {});
