@@ -46,6 +46,8 @@ class IoResult {
 
   [[nodiscard]] constexpr bool Failed() const { return code_ != 0; }
   [[nodiscard]] constexpr int Code() const { return code_; }
+  // Whether the code is the table's, not the system's own number of "I/O error N".
+  [[nodiscard]] constexpr bool InTable() const { return in_table_; }
   // The message, written into `buffer` where it is not a fixed text.
   std::string_view Message(char (&buffer)[32]) const;
 

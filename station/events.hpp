@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "rtl/errors.hpp"
+#include "station/causes.hpp"
 #include "station/known_lists.hpp"
 #include "survey/free_station.hpp"
 #include "survey/station.hpp"
@@ -157,7 +158,8 @@ enum class StationCause : std::uint8_t {
 
 // A station refused, at its end: its points were skipped.
 struct StationRefused {
-  std::string_view id;  // "at line N" for a record refused before its id was read
+  std::string_view id;   // "at line N" for a record refused before its id was read
+  bool unnamed = false;  // so refused
   std::string_view file;
   std::size_t line = 0;
   StationCause cause = StationCause::kRecordRefused;
@@ -201,11 +203,11 @@ struct DesignPointSetOut {
   double over_instrument = 0;
 };
 
-// A line of an input refused, with why, as the message names it ("X: beyond the range of a double").
+// A line of an input refused, and why.
 struct LineRefused {
   std::string_view file;
   std::size_t line = 0;
-  std::string_view reason;
+  const Reason& reason;
 };
 
 class StationObserver {

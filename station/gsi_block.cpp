@@ -21,7 +21,7 @@ GsiBlock::GsiBlock(std::string_view text, std::size_t data_length) {
     text.remove_prefix(CountBlanks(text));
     ++position;
     GsiWord word;
-    std::string reason;
+    Reason reason;
     if (!SplitGsiWord(token, data_length, word, reason)) {
       // Its index, where it has one, still tells what kind of block this is.
       if (token.size() >= 2 && std::isdigit(static_cast<unsigned char>(token[0])) != 0 &&
@@ -29,15 +29,15 @@ GsiBlock::GsiBlock(std::string_view text, std::size_t data_length) {
         Mark((token[0] - '0') * 10 + (token[1] - '0'));
       }
       // Quoted, so that a word of a wrong layout shows how: its first bytes, where it is long.
-      std::string fault = "word #" + std::to_string(position) + " '";
-      fault.append(token.substr(0, kShownWordBytes)).append(token.size() > kShownWordBytes ? "...': " : "': ");
-      Fault(fault + reason);
+      std::string shown(token.substr(0, kShownWordBytes));
+      if (token.size() > kShownWordBytes) shown += "...";
+      Fault({Cause::kBadWord, {{"position", std::to_string(position)}, {"word", shown}}, reason});
       continue;
     }
     if (word.Missing()) continue;  // no value: as if absent
     if (Slot(word.index) == nullptr) continue;
     if (Has(word.index)) {
-      Fault("word " + std::to_string(word.index) + " twice");
+      Fault({Cause::kWordTwice, {{"word", std::to_string(word.index)}}});
       continue;
     }
     Mark(word.index);

@@ -52,9 +52,9 @@ class GsiBlock {
   [[nodiscard]] const GsiWord& Word(int index) const {
     return words_[static_cast<std::size_t>(std::find(kTaken.begin(), kTaken.end(), index) - kTaken.begin())];
   }
-  [[nodiscard]] const std::optional<std::string>& Fault() const { return fault_; }
-  void Fault(std::string reason) {
-    if (!fault_) fault_ = std::move(reason);
+  [[nodiscard]] const std::optional<Reason>& Fault() const { return fault_; }
+  void Fault(const Reason& reason) {
+    if (!fault_) fault_ = reason;
   }
 
   // Reads a word's value: true, or false with the fault noted.
@@ -75,7 +75,7 @@ class GsiBlock {
     if (at != kTaken.end()) present_[static_cast<std::size_t>(at - kTaken.begin())] = true;
   }
   bool Read(int index, bool read) {
-    if (!read) Fault("word " + std::to_string(index) + ": " + reason_);
+    if (!read) Fault({Cause::kBadWordValue, {{"word", std::to_string(index)}}, reason_});
     return read;
   }
   // A word present but not of a word's shape (its fault already noted) has no value to read.
@@ -83,8 +83,8 @@ class GsiBlock {
 
   std::array<GsiWord, kTaken.size()> words_{};
   std::array<bool, kTaken.size()> present_{};
-  std::optional<std::string> fault_;
-  std::string reason_;
+  std::optional<Reason> fault_;
+  Reason reason_;
 };
 
 }  // namespace polar::station

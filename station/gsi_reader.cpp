@@ -32,7 +32,7 @@ bool LooksLikeGsi(std::string_view line) {
   const bool wide = line.starts_with('*');
   if (wide) line.remove_prefix(1);
   GsiWord word;
-  std::string reason;
+  Reason reason;
   return SplitGsiWord(line.substr(0, CountTokenBytes(line)), wide ? kWideData : kNarrowData, word, reason);
 }
 
@@ -49,15 +49,15 @@ void GsiReader::Finish() {
 
 void GsiReader::TakeLine(std::string_view line, std::size_t number, bool whole) {
   if (whole) return TakeBlock(line, number);
-  Refuse(number, "block longer than " + std::to_string(kMaxLineBytes) + " bytes", RecordKind::kPoint, {});
+  Refuse(number, {Cause::kBlockTooLong, {{"bytes", std::to_string(kMaxLineBytes)}}}, RecordKind::kPoint, {});
 }
 
-void GsiReader::RefuseLine(std::size_t line, std::string_view reason) {
-  Hold({line, std::string(reason), false, RecordKind::kPoint, {}});
+void GsiReader::RefuseLine(std::size_t line, const Reason& reason) {
+  Hold({line, reason, false, RecordKind::kPoint, {}});
 }
 
-void GsiReader::Refuse(std::size_t line, std::string_view reason, RecordKind kind, std::string_view id) {
-  Hold({line, std::string(reason), true, kind, std::string(id)});
+void GsiReader::Refuse(std::size_t line, const Reason& reason, RecordKind kind, std::string_view id) {
+  Hold({line, reason, true, kind, std::string(id)});
 }
 
 void GsiReader::Hold(Refusal refusal) {
@@ -103,7 +103,7 @@ void GsiReader::TakeSight(GsiBlock& block, std::size_t line) {
   if (!observations_) return;
   const std::string id(GsiId(block.Has(kPointId) ? block.Word(kPointId).data : std::string_view()));
   if (!in_setup_ && !station_block_seen_ && options_.has_station) StartGivenStation(line);
-  if (!in_setup_) return Refuse(line, "observation before any station; --station names one", RecordKind::kPoint, id);
+  if (!in_setup_) return Refuse(line, {Cause::kObservationFirst, {}}, RecordKind::kPoint, id);
   sighted_ = true;
   Sight sight;
   sight.line = line;
@@ -113,7 +113,7 @@ void GsiReader::TakeSight(GsiBlock& block, std::size_t line) {
   if (block.Has(kPointCode)) sight.code = CodeOf(block.Word(kPointCode));
   GsiAngle hz;
   GsiAngle zenith;
-  if (!block.Has(kPointId)) block.Fault("observation without its point id (word 11)");
+  if (!block.Has(kPointId)) block.Fault({Cause::kNoPointId, {}});
   const bool has_zenith = block.Has(kZenith);
   if (block.Angle(kHorizontal, hz) && (!has_zenith || block.Angle(kZenith, zenith))) {
     // Face II (a zenith angle beyond a half turn) to face I, exactly, in the words' own steps.
@@ -128,19 +128,19 @@ void GsiReader::TakeSight(GsiBlock& block, std::size_t line) {
     if (has_zenith && block.Has(kSlope) && block.Length(kSlope, slope)) sight.slope = slope;
     if (!block.Has(kHorizontalDistance) && block.Has(kSlope)) {
       if (!has_zenith) {
-        block.Fault("word 31: a slope distance without its zenith angle (word 22)");
+        block.Fault({Cause::kBadWordValue, {{"word", std::to_string(kSlope)}}, {Cause::kSlopeWithoutAngle, {}}});
       } else if (sight.slope) {
         try {
           sight.distance = HorizontalDistance(slope, *sight.zenith);
         } catch (const EMathError&) {
-          block.Fault("word 31: beyond the range of a double");
+          block.Fault({Cause::kBadWordValue, {{"word", std::to_string(kSlope)}}, {Cause::kOverflow, {}}});
         }
       }
     }
   }
   TakeTargetHeight(block, line);
   if (target_height_refused_ != 0) {
-    block.Fault("no target height: word 87 at line " + std::to_string(target_height_refused_) + " refused");
+    block.Fault({Cause::kNoTargetHeight, {{"at_line", std::to_string(target_height_refused_)}}});
   }
   if (block.Fault()) {
     const bool known = known_.contains(id);
@@ -169,7 +169,7 @@ void GsiReader::TakeHeights(GsiBlock& block, std::size_t line) {
   if (!observations_) return;
   TakeTargetHeight(block, line);
   if (block.Has(kInstrumentHeight)) {
-    if (sighted_) return RefuseLine(line, "instrument height after the setup's first sight (word 88)");
+    if (sighted_) return RefuseLine(line, {Cause::kLateInstrumentHeight, {}});
     double metres = 0;
     if (block.Length(kInstrumentHeight, metres)) instrument_height_ = metres;
   }
@@ -207,7 +207,7 @@ void GsiReader::TakeStationBlock(GsiBlock& block, std::size_t line) {
   const std::string station(GsiId(block.Has(kPointId)
                                       ? block.Word(kPointId).data
                                       : (block.Has(kStationId) ? block.Word(kStationId).data : std::string_view())));
-  if (!block.Has(kPointId) && !block.Has(kStationId)) block.Fault("station without its id (word 11 or 16)");
+  if (!block.Has(kPointId) && !block.Has(kStationId)) block.Fault({Cause::kNoStationId, {}});
   double easting = 0;
   double northing = 0;
   double metres = 0;
@@ -231,7 +231,7 @@ void GsiReader::TakeStationBlock(GsiBlock& block, std::size_t line) {
 void GsiReader::TakeCodeStation(GsiBlock& block, std::size_t line) {
   if (!observations_) return;
   const std::string station(GsiId(block.Has(kCodeInfo) ? block.Word(kCodeInfo).data : std::string_view()));
-  if (!block.Has(kCodeInfo)) block.Fault("station without its id (word 42)");
+  if (!block.Has(kCodeInfo)) block.Fault({Cause::kNoCodeStationId, {}});
   BeginSetup(station);
   if (block.Fault()) return Refuse(line, *block.Fault(), RecordKind::kStation, station);
   Coordinates at;
@@ -291,8 +291,8 @@ void GsiReader::AddKnown(const std::string& id, double northing, double easting,
   point.height = height;
   point.file = file_;
   point.line = line;
-  const std::string again = AddKnownPoint(known_, id, point);
-  if (!again.empty()) RefuseLine(line, again);
+  const std::optional<Reason> again = AddKnownPoint(known_, id, point);
+  if (again) RefuseLine(line, *again);
   ++known_taken_;
 }
 
@@ -384,21 +384,27 @@ const GsiReader::Sight* GsiReader::OtherCode(const Target& target, std::size_t p
 
 // Sights of one point taken at other target heights give it no height, as no one zenith angle and
 // slope distance stand for them; its X and Y are as ever. Of other codes, the first holds.
-void GsiReader::CheckAgreement(const Target& target, std::size_t point, const std::string& what) {
-  const auto height = [](const Sight& sight) {
-    return sight.target_height ? FixedText(*sight.target_height, 3) + " m" : std::string("none");
-  };
+void GsiReader::CheckAgreement(const Target& target, std::size_t point, std::string_view what) {
   const Sight& first = FirstOf(target, point);
   if (const Sight* other = OtherTargetHeight(target, point)) {
-    RefuseLine(other->line, what + target.id + ": target height " + height(*other) + " at line " +
-                                std::to_string(other->line) + " other than " + height(first) + " at line " +
-                                std::to_string(first.line) + ": no height");
+    Reason reason(Cause::kTargetHeightsDiffer, {{"what", std::string(what)},
+                                                {"id", target.id},
+                                                {"at_line", std::to_string(other->line)},
+                                                {"first_line", std::to_string(first.line)}});
+    // A height left out is none: the part is not there.
+    if (other->target_height) reason.args.push_back({"height", FixedText(*other->target_height, 3)});
+    if (first.target_height) reason.args.push_back({"first_height", FixedText(*first.target_height, 3)});
+    RefuseLine(other->line, reason);
   }
   if (const Sight* other = OtherCode(target, point)) {
     const Sight& coded = *FirstCoded(target, point);
-    RefuseLine(other->line, what + target.id + ": code " + other->code + " at line " + std::to_string(other->line) +
-                                " other than " + coded.code + " at line " + std::to_string(coded.line) +
-                                ": the first holds");
+    RefuseLine(other->line, {Cause::kCodesDiffer,
+                             {{"what", std::string(what)},
+                              {"id", target.id},
+                              {"code", other->code},
+                              {"at_line", std::to_string(other->line)},
+                              {"first_code", coded.code},
+                              {"first_line", std::to_string(coded.line)}}});
   }
 }
 
@@ -413,7 +419,7 @@ void GsiReader::EndSetup() {
   }
   // Each target is a reference where its coordinates are known, or where a point computed before
   // lies where its sight does; a point otherwise, or several where its sights lie apart.
-  const std::string tolerance = " (over " + FixedText(options_.same_point_m, 3) + " m)";
+  const std::string tolerance = FixedText(options_.same_point_m, 3);
   for (Target& target : targets_) {
     target.reference = Find(target.id, target.at);
     const double reach = Reach(target, target.reference ? &target.at : nullptr);
@@ -425,33 +431,36 @@ void GsiReader::EndSetup() {
           reach != 0 ? std::fabs(PointsApart(setup_X_, setup_Y_, target.at.X, target.at.Y) - reach) : 0;
       if (apart > options_.same_point_m) {
         target.reference = false;
-        RefuseLine(first.line, "point " + target.id + " is " + FixedText(apart, 3) + " m from point " + target.id +
-                                   " of station " + target.at.computed->station + tolerance + ": a new point");
+        RefuseLine(first.line, {Cause::kComputedPointApart,
+                                {{"id", target.id},
+                                 {"apart", FixedText(apart, 3)},
+                                 {"station", target.at.computed->station},
+                                 {"tolerance", tolerance}}});
       }
     }
-    const std::string what = target.reference ? "reference " : "point ";
+    const std::string_view what = target.reference ? "reference" : "point";
     for (std::size_t point = 0; point < (target.reference ? 1 : target.points); ++point) {
       CheckAgreement(target, point, what);
     }
     for (std::size_t point = 1; point < target.points; ++point) {
       const Sight& other = FirstOf(target, point);
-      std::string reason = what;
-      reason.append(target.id).append(" at line ").append(std::to_string(other.line));
-      reason.append(" is ").append(FixedText(Apart(first, other, reach), 3)).append(" m from ").append(what);
-      reason.append(target.id).append(" at line ").append(std::to_string(first.line)).append(tolerance);
+      const Reason reason(target.reference ? Cause::kReferenceSightsApart : Cause::kPointSightsApart,
+                          {{"id", target.id},
+                           {"at_line", std::to_string(other.line)},
+                           {"apart", FixedText(Apart(first, other, reach), 3)},
+                           {"first_line", std::to_string(first.line)},
+                           {"tolerance", tolerance}});
       if (target.reference) {
         Refuse(other.line, reason, RecordKind::kRef, target.id);
       } else {
-        RefuseLine(other.line, reason + ": two points, not averaged");
+        RefuseLine(other.line, reason);
       }
     }
     if (target.reference) continue;
     for (std::size_t point = 0; point < target.points; ++point) {
       if (std::none_of(target.sights.begin(), target.sights.end(),
                        [&](const Sight& sight) { return sight.point == point && sight.measured; })) {
-        Refuse(FirstOf(target, point).line,
-               "point " + target.id + ": not a known point, and without a distance (word 31 or 32)", RecordKind::kPoint,
-               target.id);
+        Refuse(FirstOf(target, point).line, {Cause::kNoDistance, {{"id", target.id}}}, RecordKind::kPoint, target.id);
       }
     }
   }

@@ -87,7 +87,7 @@ class GsiReader {
   // A refused line of a setup, held until the setup ends so that its messages go out in line order.
   struct Refusal {
     std::size_t line = 0;
-    std::string reason;
+    Reason reason;
     bool kind_known = false;
     RecordKind kind = RecordKind::kPoint;
     std::string id;
@@ -131,13 +131,13 @@ class GsiReader {
   static const Sight* OtherTargetHeight(const Target& target, std::size_t point);
   static const Sight* OtherCode(const Target& target, std::size_t point);
   // The messages of a point's sights that do not agree in their target heights or codes.
-  void CheckAgreement(const Target& target, std::size_t point, const std::string& what);
+  void CheckAgreement(const Target& target, std::size_t point, std::string_view what);
   void EndSetup();
   void HandOut(const Target& target, std::size_t point, RecordKind kind);
   // A refused line: of a record of `kind` (a refused station or reference refuses its station
   // too), or of no record.
-  void Refuse(std::size_t line, std::string_view reason, RecordKind kind, std::string_view id);
-  void RefuseLine(std::size_t line, std::string_view reason);
+  void Refuse(std::size_t line, const Reason& reason, RecordKind kind, std::string_view id);
+  void RefuseLine(std::size_t line, const Reason& reason);
   // Within a setup a refusal is held to its end; outside one it goes to the handler at once.
   void Hold(Refusal refusal);
   void Emit(const Refusal& refusal);

@@ -88,12 +88,12 @@ double Exact(UInt128 magnitude, bool negative, const Unit& unit, std::int64_t sc
 }
 
 // The data's digits as a number: true, or false with the first byte that is not a digit.
-bool ReadDigits(const GsiWord& word, std::uint64_t& value, std::string& reason) {
+bool ReadDigits(const GsiWord& word, std::uint64_t& value, Reason& reason) {
   value = 0;
   for (std::size_t i = 0; i < word.data.size(); ++i) {
     const char c = word.data[i];
     if (c < '0' || c > '9') {
-      reason = "not a digit '" + std::string(1, c) + "' in the data at " + std::to_string(i + 1);
+      reason = {Cause::kNotADigit, {{"digit", std::string(1, c)}, {"at", std::to_string(i + 1)}}};
       return false;
     }
     value = value * 10 + static_cast<unsigned>(c - '0');
@@ -101,13 +101,9 @@ bool ReadDigits(const GsiWord& word, std::uint64_t& value, std::string& reason) 
   return true;
 }
 
-std::string UnitsReason(char units, std::string_view quantity) {
-  return "units digit '" + std::string(1, units) + "' is not one of " + std::string(quantity);
-}
-
 }  // namespace
 
-bool SplitGsiWord(std::string_view text, std::size_t data_length, GsiWord& word, std::string& reason) {
+bool SplitGsiWord(std::string_view text, std::size_t data_length, GsiWord& word, Reason& reason) {
   // The index has 2 digits, or 3 where the sign stands one place later.
   const std::size_t index_length = text.size() == 2 + 5 + data_length ? 2 : 3;
   const bool shaped = text.size() == index_length + 5 + data_length &&
@@ -115,7 +111,7 @@ bool SplitGsiWord(std::string_view text, std::size_t data_length, GsiWord& word,
                                   [](char c) { return c >= '0' && c <= '9'; }) &&
                       (text[index_length + 4] == '+' || text[index_length + 4] == '-');
   if (!shaped) {
-    reason = "not a word of " + std::to_string(data_length) + " data characters";
+    reason = {Cause::kNotAWord, {{"data", std::to_string(data_length)}}};
     return false;
   }
   word.index = 0;
@@ -141,9 +137,9 @@ std::int64_t HalfTurnSteps(char units) {
   }
 }
 
-bool ReadGsiAngle(const GsiWord& word, GsiAngle& angle, std::string& reason) {
+bool ReadGsiAngle(const GsiWord& word, GsiAngle& angle, Reason& reason) {
   if (FindUnit(kAngleUnits, word.units) == nullptr) {
-    reason = UnitsReason(word.units, "the angles' 2, 3, 4, 5");
+    reason = {Cause::kAngleUnits, {{"units", std::string(1, word.units)}}};
     return false;
   }
   std::uint64_t value = 0;
@@ -155,8 +151,8 @@ bool ReadGsiAngle(const GsiWord& word, GsiAngle& angle, std::string& reason) {
     const std::uint64_t minutes = value / 1000 % 100;
     const std::uint64_t seconds = value / 10 % 100;
     if (minutes > 59 || (seconds > 59 && value % 1000 != 600)) {
-      reason =
-          (minutes > 59 ? "minutes " + std::to_string(minutes) : "seconds " + std::to_string(seconds)) + " beyond 59";
+      reason = minutes > 59 ? Reason(Cause::kMinutesOver59, {{"minutes", std::to_string(minutes)}})
+                            : Reason(Cause::kSecondsOver59, {{"seconds", std::to_string(seconds)}});
       return false;
     }
     value = ((value / 100000 * 60 + minutes) * 60 + seconds) * 10 + value % 10;
@@ -175,10 +171,10 @@ double AngleGrads(UInt128 magnitude, bool negative, char units, std::int64_t sca
   return Exact(magnitude, negative, *FindUnit(kAngleUnits, units), scale);
 }
 
-bool ReadGsiLength(const GsiWord& word, double& metres, std::string& reason) {
+bool ReadGsiLength(const GsiWord& word, double& metres, Reason& reason) {
   const Unit* unit = FindUnit(kLengthUnits, word.units);
   if (unit == nullptr) {
-    reason = UnitsReason(word.units, "the lengths' 0, 1, 6, 7, 8, .");
+    reason = {Cause::kLengthUnits, {{"units", std::string(1, word.units)}}};
     return false;
   }
   std::uint64_t value = 0;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "rtl/bits.hpp"
+#include "station/causes.hpp"
 
 namespace polar::station {
 
@@ -29,7 +30,7 @@ struct GsiWord {
 // Splits `text` into its parts, with `data_length` data characters: true, or false with why in
 // `reason` ("not a word of 8 data characters"). Only the shape is checked here; the data's digits
 // are checked where the value is read.
-bool SplitGsiWord(std::string_view text, std::size_t data_length, GsiWord& word, std::string& reason);
+bool SplitGsiWord(std::string_view text, std::size_t data_length, GsiWord& word, Reason& reason);
 
 // An id from a word's data: its leading zeros stripped, one 0 kept of all zeros.
 std::string_view GsiId(std::string_view data);
@@ -47,7 +48,7 @@ std::int64_t HalfTurnSteps(char units);
 
 // Reads the angle of a word: true, or false with why. Refused: a units digit that is not an angle's,
 // a data character that is not a digit, DMS minutes or seconds beyond 59.
-bool ReadGsiAngle(const GsiWord& word, GsiAngle& angle, std::string& reason);
+bool ReadGsiAngle(const GsiWord& word, GsiAngle& angle, Reason& reason);
 
 // The angle in grads: the double nearest to its exact value, rounded once.
 double AngleGrads(const GsiAngle& angle);
@@ -59,6 +60,6 @@ double AngleGrads(UInt128 magnitude, bool negative, char units, std::int64_t sca
 // Reads a length or a coordinate of a word in metres: the double nearest to its exact value,
 // rounded once; true, or false with why. Units digits: 0 and . 1 mm, 6 1/10 mm, 8 1/100 mm; 1
 // 1/1000 ft, 7 1/10000 ft (the international foot, 0.3048 m).
-bool ReadGsiLength(const GsiWord& word, double& metres, std::string& reason);
+bool ReadGsiLength(const GsiWord& word, double& metres, Reason& reason);
 
 }  // namespace polar::station

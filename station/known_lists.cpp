@@ -122,15 +122,16 @@ std::string_view AxisName(ListAxis axis) {
   return kNames[Index(axis)];
 }
 
-std::string AddKnownPoint(KnownPoints& known, std::string_view id, const KnownPoint& point) {
+std::optional<Reason> AddKnownPoint(KnownPoints& known, std::string_view id, const KnownPoint& point) {
   const auto [at, added] = known.try_emplace(std::string(id), point);
-  if (added) return {};
+  if (added) return std::nullopt;
   KnownPoint& earlier = at->second;
-  std::string reason;
+  std::optional<Reason> reason;
   if (point.X != earlier.X || point.Y != earlier.Y ||
       (point.height && earlier.height && *point.height != *earlier.height)) {
-    reason = "point " + std::string(id) + " given again, other than at " + std::string(earlier.file) + ":" +
-             std::to_string(earlier.line) + ": the later holds";
+    reason = Reason(
+        Cause::kGivenAgain,
+        {{"id", std::string(id)}, {"file", std::string(earlier.file)}, {"at_line", std::to_string(earlier.line)}});
   }
   KnownPoint later = point;
   if (!later.height) later.height = earlier.height;
@@ -175,13 +176,13 @@ void KnownListReader::Finish() {
   handler_.OnKnownListRead({file_, points_, layout_, columns, ignored});
 }
 
-void KnownListReader::Refuse(std::size_t line, std::string_view reason) {
+void KnownListReader::Refuse(std::size_t line, const Reason& reason) {
   handler_.OnRefusedLine(line, reason);
 }
 
 void KnownListReader::TakeLine(std::string_view line, std::size_t number, bool whole) {
   if (refused_) return;
-  if (!whole) return Refuse(number, "line longer than " + std::to_string(kMaxLineBytes) + " bytes");
+  if (!whole) return Refuse(number, {Cause::kLineTooLong, {{"bytes", std::to_string(kMaxLineBytes)}}});
   const std::string_view text = Trimmed(line);
   if (text.empty()) return;  // a blank line
   if (first_read_) return TakePoint(line, number);
@@ -196,7 +197,7 @@ void KnownListReader::TakeFirstLine(std::string_view line, std::size_t number) {
   // A point of blanks with a comment after it, as lists were written before they had delimiters:
   // what its comment holds tells nothing.
   delimiter_ = Delimiter::kBlanks;
-  std::string reason;
+  Reason reason;
   if (!holds('#') || !Split(line, kNoColumn, reason) || !SplitIsPoint()) {
     delimiter_ = holds('\t')  ? Delimiter::kTab
                  : holds(';') ? Delimiter::kSemicolon
@@ -206,17 +207,16 @@ void KnownListReader::TakeFirstLine(std::string_view line, std::size_t number) {
   // A line that cannot be split is no header: it is refused as a point's would be.
   if (!Split(line, kNoColumn, reason)) return Refuse(number, reason);
   if (SplitIsPoint()) return TakePoint(line, number);
-  reason = TakeHeader();
-  if (reason.empty()) return;
+  const std::optional<Reason> header = TakeHeader();
+  if (!header) return;
   // A list of blanks had no header before there were names: a first line that names no
   // coordinates is a point's, refused as such.
   if (delimiter_ == Delimiter::kBlanks) return TakePoint(line, number);
   refused_ = true;
-  Refuse(number,
-         "header '" + std::string(Trimmed(line).substr(0, kMaxQuotedBytes)) + "'" + reason + ": the list is not read");
+  Refuse(number, {Cause::kHeaderRefused, {{"header", std::string(Trimmed(line).substr(0, kMaxQuotedBytes))}}, *header});
 }
 
-std::string KnownListReader::TakeHeader() {
+std::optional<Reason> KnownListReader::TakeHeader() {
   std::size_t columns[kListAxes];
   std::fill(std::begin(columns), std::end(columns), kNoColumn);
   for (std::size_t column = 0; column < fields_.size(); ++column) {
@@ -226,22 +226,22 @@ std::string KnownListReader::TakeHeader() {
   }
   const bool x = columns[Index(ListAxis::kX)] != kNoColumn;
   const bool y = columns[Index(ListAxis::kY)] != kNoColumn;
-  if (!x && !y) return " names no coordinates (X and Y, or N and E)";
-  if (!x) return " names no X (the northing)";
-  if (!y) return " names no Y (the easting)";
+  if (!x && !y) return Reason(Cause::kNoCoordinatesNamed, {});
+  if (!x) return Reason(Cause::kNoXNamed, {});
+  if (!y) return Reason(Cause::kNoYNamed, {});
   // Without a column of an id's name, the first is the id, unless it is a coordinate's or another's.
   if (columns[Index(ListAxis::kId)] == kNoColumn) {
-    if (std::find(std::begin(columns), std::end(columns), 0) != std::end(columns)) return " names no id";
+    if (std::find(std::begin(columns), std::end(columns), 0) != std::end(columns)) return Reason(Cause::kNoIdNamed, {});
     columns[Index(ListAxis::kId)] = 0;
   }
   std::copy(std::begin(columns), std::end(columns), std::begin(columns_));
   names_ = fields_;
   layout_ = ListLayout::kByHeader;
-  return {};
+  return std::nullopt;
 }
 
 void KnownListReader::TakePoint(std::string_view line, std::size_t number) {
-  std::string reason;
+  Reason reason;
   if (!Split(line, layout_ == ListLayout::kByHeader ? names_.size() : kListAxes, reason)) {
     return Refuse(number, reason);
   }
@@ -251,7 +251,7 @@ void KnownListReader::TakePoint(std::string_view line, std::size_t number) {
   for (const ListAxis axis : {ListAxis::kId, ListAxis::kX, ListAxis::kY}) {
     if (columns_[Index(axis)] >= fields_.size()) missing = std::min(missing, columns_[Index(axis)]);
   }
-  if (missing != kNoColumn) return Refuse(number, "missing field " + ColumnName(missing));
+  if (missing != kNoColumn) return Refuse(number, {Cause::kMissingField, {ColumnArg(missing)}});
   KnownPoint point;
   point.file = file_;
   point.line = number;
@@ -271,25 +271,25 @@ void KnownListReader::TakePoint(std::string_view line, std::size_t number) {
   }
   const std::size_t code = columns_[Index(ListAxis::kCode)];
   if (code < fields_.size()) point.code = fields_[code];
-  const std::string again = AddKnownPoint(known_, GsiId(fields_[columns_[Index(ListAxis::kId)]]), point);
-  if (!again.empty()) handler_.OnRefusedLine(number, again);
+  const std::optional<Reason> again = AddKnownPoint(known_, GsiId(fields_[columns_[Index(ListAxis::kId)]]), point);
+  if (again) handler_.OnRefusedLine(number, *again);
   ++points_;
   widest_ = std::max(widest_, fields_.size());
 }
 
-bool KnownListReader::Split(std::string_view line, std::size_t width, std::string& reason) {
+bool KnownListReader::Split(std::string_view line, std::size_t width, Reason& reason) {
   fields_.clear();
   return delimiter_ == Delimiter::kBlanks ? SplitBlanks(line, width, reason) : SplitDelimited(line, width, reason);
 }
 
-bool KnownListReader::SplitBlanks(std::string_view line, std::size_t width, std::string& reason) {
+bool KnownListReader::SplitBlanks(std::string_view line, std::size_t width, Reason& reason) {
   line = line.substr(0, line.find('#'));
   for (;;) {
     line.remove_prefix(CountBlanks(line));
     if (line.empty()) return true;
     const std::string_view field = line.substr(0, CountTokenBytes(line));
     if (fields_.size() == width) {
-      reason = "extra field '" + std::string(field) + "'";
+      reason = {Cause::kExtraField, {{"text", std::string(field)}}};
       return false;
     }
     fields_.emplace_back(field);
@@ -299,13 +299,13 @@ bool KnownListReader::SplitBlanks(std::string_view line, std::size_t width, std:
 
 // As RFC 4180 has it, and as the CSV output writes them: a field in quotes may hold the delimiter,
 // and its doubled quotes are single. Blanks around a field are not part of it.
-bool KnownListReader::SplitDelimited(std::string_view line, std::size_t width, std::string& reason) {
+bool KnownListReader::SplitDelimited(std::string_view line, std::size_t width, Reason& reason) {
   constexpr char kDelimiters[] = {' ', ',', ';', '\t'};
   const char delimiter = kDelimiters[static_cast<std::size_t>(delimiter_)];
   for (bool more = true; more;) {
     if (fields_.size() == width) {
       if (line.empty()) return true;
-      reason = "extra field '" + std::string(line) + "'";
+      reason = {Cause::kExtraField, {{"text", std::string(line)}}};
       return false;
     }
     const std::size_t column = fields_.size();
@@ -321,13 +321,13 @@ bool KnownListReader::SplitDelimited(std::string_view line, std::size_t width, s
         if (rest[i] == '"') ++i;
       }
       if (i == rest.size()) {
-        reason = ColumnName(column) + ": no closing quote";
+        reason = {Cause::kBadField, {ColumnArg(column)}, {Cause::kNoClosingQuote, {}}};
         return false;
       }
       rest.remove_prefix(i + 1);
       const std::string_view after = Trimmed(rest.substr(0, rest.find(delimiter)));
       if (!after.empty()) {
-        reason = ColumnName(column) + ": '" + std::string(after) + "' after its closing quote";
+        reason = {Cause::kBadField, {ColumnArg(column)}, {Cause::kAfterClosingQuote, {{"text", std::string(after)}}}};
         return false;
       }
     } else {
@@ -340,15 +340,15 @@ bool KnownListReader::SplitDelimited(std::string_view line, std::size_t width, s
   return true;
 }
 
-std::string KnownListReader::ColumnName(std::size_t column) const {
+CauseArg KnownListReader::ColumnArg(std::size_t column) const {
   if (layout_ == ListLayout::kByHeader) {
-    if (column < names_.size() && !names_[column].empty()) return names_[column].substr(0, kMaxQuotedBytes);
+    if (column < names_.size() && !names_[column].empty()) return {"field", names_[column].substr(0, kMaxQuotedBytes)};
   } else {
     for (const ListAxis axis : kAxes) {
-      if (columns_[Index(axis)] == column) return std::string(AxisName(axis));
+      if (columns_[Index(axis)] == column) return {"field", std::string(AxisName(axis))};
     }
   }
-  return "column " + std::to_string(column + 1);
+  return {"column", std::to_string(column + 1)};
 }
 
 bool KnownListReader::SplitIsPoint() const {
@@ -363,16 +363,16 @@ std::string KnownListReader::NumberText(std::size_t column) const {
   return text;
 }
 
-bool KnownListReader::ReadNumber(std::size_t column, double& value, std::string& reason) const {
+bool KnownListReader::ReadNumber(std::size_t column, double& value, Reason& reason) const {
   const NumberResult result = ParseNumber(NumberText(column));
   if (!result.valid) {
-    reason = ColumnName(column) + ": not a number (" + NumberReason(result) + ")";
+    reason = {Cause::kNotANumber, {ColumnArg(column)}, NumberReason(result)};
     return false;
   }
   try {
     value = Store(result.value);
   } catch (const EMathError&) {
-    reason = ColumnName(column) + ": beyond the range of a double";
+    reason = {Cause::kBadField, {ColumnArg(column)}, {Cause::kOverflow, {}}};
     return false;
   }
   return true;

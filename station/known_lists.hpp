@@ -42,9 +42,9 @@ using ComputedPoints = std::unordered_map<std::string, ComputedPoint>;
 
 // Adds `point` as `id`. An id given again holds its later coordinates; where they (or its height)
 // differ from the earlier ones, the message that refuses the later line, naming the earlier, is
-// returned (empty otherwise), so that a run never takes either silently. A later point without a
+// returned (none otherwise), so that a run never takes either silently. A later point without a
 // height or a code keeps the earlier one's.
-[[nodiscard]] std::string AddKnownPoint(KnownPoints& known, std::string_view id, const KnownPoint& point);
+[[nodiscard]] std::optional<Reason> AddKnownPoint(KnownPoints& known, std::string_view id, const KnownPoint& point);
 
 // What a column of a list gives: the id, X (the northing), Y (the easting), the height, a code.
 enum class ListAxis : std::uint8_t { kId, kX, kY, kHeight, kCode };
@@ -94,21 +94,22 @@ class KnownListReader {
 
   void TakeLine(std::string_view line, std::size_t number, bool whole);
   void TakeFirstLine(std::string_view line, std::size_t number);
-  // The header's columns by their names: "" when they give a list, or why the list is not read.
-  std::string TakeHeader();
+  // The header's columns by their names: none when they give a list, or why the list is not read.
+  std::optional<Reason> TakeHeader();
   void TakePoint(std::string_view line, std::size_t number);
   // The fields of a line, at most `width` of them, into fields_; or why not.
-  bool Split(std::string_view line, std::size_t width, std::string& reason);
-  bool SplitDelimited(std::string_view line, std::size_t width, std::string& reason);
-  bool SplitBlanks(std::string_view line, std::size_t width, std::string& reason);
+  bool Split(std::string_view line, std::size_t width, Reason& reason);
+  bool SplitDelimited(std::string_view line, std::size_t width, Reason& reason);
+  bool SplitBlanks(std::string_view line, std::size_t width, Reason& reason);
   // Whether the line split is a point's: its second and third fields numbers.
   [[nodiscard]] bool SplitIsPoint() const;
-  // A column's name in messages: the header's, or its axis by position.
-  [[nodiscard]] std::string ColumnName(std::size_t column) const;
+  // A column as messages name it: the header's name, or its axis by position ("field"); or its
+  // number, from 1, where it has neither ("column").
+  [[nodiscard]] CauseArg ColumnArg(std::size_t column) const;
   // A number of the station format; in a semicolon or tab list its decimal comma a point.
   [[nodiscard]] std::string NumberText(std::size_t column) const;
-  bool ReadNumber(std::size_t column, double& value, std::string& reason) const;
-  void Refuse(std::size_t line, std::string_view reason);
+  bool ReadNumber(std::size_t column, double& value, Reason& reason) const;
+  void Refuse(std::size_t line, const Reason& reason);
 
   RecordHandler& handler_;
   KnownPoints& known_;

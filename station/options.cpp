@@ -5,7 +5,7 @@
 #include "numtext/text_to_double.hpp"
 #include "rtl/errors.hpp"
 #include "rtl/fpenv.hpp"
-#include "station/messages.hpp"
+#include "station/causes.hpp"
 #include "station/records.hpp"
 
 namespace polar::station {
@@ -26,15 +26,16 @@ CommandLine Decided(Action action) {
   return line;
 }
 
-CommandLine Refused(std::string error) {
+CommandLine Refused(const Reason& refusal) {
   CommandLine line;
   line.action = Action::kRefused;
-  line.error = std::move(error);
+  line.refusal = refusal;
+  line.error = RunMessageText({refusal, std::nullopt});
   return line;
 }
 
-std::string BadValue(std::string_view value, std::string_view option) {
-  return Message("bad value '" + std::string(value) + "' for " + std::string(option));
+Reason BadValue(std::string_view value, std::string_view option) {
+  return {Cause::kBadValue, {{"value", std::string(value)}, {"option", std::string(option)}}};
 }
 
 // The values of the options that name one of a few choices.
@@ -130,7 +131,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
         name != "--same-point" && name != "--refraction" && name != "--max-height-residual" && name != "--angles" &&
         name != "--direction-sd" && name != "--distance-sd" && name != "--distance-ppm" &&
         name != "--max-distance-residual" && name != "--stakeout") {
-      return Refused(Message("unknown option '" + std::string(arg) + "'"));
+      return Refused({Cause::kUnknownOption, {{"option", std::string(arg)}}});
     }
     std::string_view value;
     if (name.size() < arg.size()) {
@@ -138,7 +139,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      return Refused(Message("option '" + std::string(name) + "' needs a value"));
+      return Refused({Cause::kNeedsValue, {{"option", std::string(name)}}});
     }
     if (name == "--format") {
       if (!ReadChoice(value, kFormats, line.options.format)) return Refused(BadValue(value, name));
@@ -167,7 +168,7 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
       station.id = value;
       if (i + 1 < args.size() && IsNumber(args[i + 1])) {
         if (i + 2 >= args.size() || !ReadCoordinate(args[i + 2], station.Y)) {
-          return Refused(Message("option '--station' needs X and Y, or neither"));
+          return Refused({Cause::kStationNeedsXY, {}});
         }
         ReadCoordinate(args[i + 1], station.X);
         station.has_coordinates = true;
@@ -204,14 +205,14 @@ CommandLine ParseCommandLine(std::span<const std::string_view> args) {
   }
   // A distance's standard deviation is above 0 at every length: its mm, its ppm or both.
   if (!(line.options.precision.distance_mm > 0 || line.options.precision.distance_ppm > 0)) {
-    return Refused(Message("--distance-sd and --distance-ppm both 0: a distance's standard deviation must be above 0"));
+    return Refused({Cause::kNoDistanceDeviation, {}});
   }
   // The design points set out are a table of their own, which the CAD formats have no place for.
   if (!line.stakeout.empty() && line.options.format != Format::kText && line.options.format != Format::kCsv) {
     const auto* format = std::find_if(std::begin(kFormats), std::end(kFormats), [&](const Choice<Format>& choice) {
       return choice.value == line.options.format;
     });
-    return Refused(Message("option '--stakeout' writes text or csv, not " + std::string(format->name)));
+    return Refused({Cause::kStakeoutFormat, {{"format", std::string(format->name)}}});
   }
   return line;
 }

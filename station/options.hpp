@@ -26,7 +26,8 @@ struct CommandLine {
   std::vector<std::string_view> files;     // in order; "-" is standard input; none means standard input
   std::vector<std::string_view> known;     // --known, in order
   std::vector<std::string_view> stakeout;  // --stakeout, in order
-  std::string error;                       // for kRefused, the message's first line without its LF
+  Reason refusal;                          // for kRefused, why
+  std::string error;                       // and the message's first line, without its LF
 };
 
 // Reads the arguments after the program's name, left to right: --help or --version decides at

@@ -5,9 +5,9 @@
 
 #include "rtl/errors.hpp"
 #include "rtl/fpenv.hpp"
+#include "station/causes.hpp"
 #include "station/events.hpp"
 #include "station/inputs.hpp"
-#include "station/messages.hpp"
 #include "station/options.hpp"
 #include "station/station.hpp"
 #include "station/text_output.hpp"
@@ -47,8 +47,7 @@ void WriteError(ByteSink& err, std::string_view message) {
 int WriteAll(ByteSink& out, ByteSink& err, std::string_view text) {
   const int error = out.Write(text.data(), text.size());
   if (error == 0) return kAllAccepted;
-  char buffer[32];
-  WriteError(err, Message("standard output", IoResult::OfOsError(error).Message(buffer)));
+  WriteError(err, RunMessageText({IoReason(Cause::kWriteFailed, IoResult::OfOsError(error)), "standard output"}));
   return kSomethingRefused;
 }
 
@@ -71,10 +70,9 @@ int RunProgram(std::span<const std::string_view> args, ByteSource& in, ByteSink&
   if (line.has_report) {
     report = std::make_unique<NamedFileSink>(std::string(line.report).c_str());
     if (report->Error() != 0) {
-      char buffer[32];
-      WriteError(err,
-                 Message(line.report,
-                         report->IsDirectory() ? kIsADirectory : IoResult::OfOsError(report->Error()).Message(buffer)));
+      const Reason why = report->IsDirectory() ? Reason(Cause::kIsADirectory, {})
+                                               : IoReason(Cause::kWriteFailed, IoResult::OfOsError(report->Error()));
+      WriteError(err, RunMessageText({why, std::string(line.report)}));
       return kSomethingRefused;
     }
   }
@@ -94,8 +92,8 @@ MemoryRun RunInMemory(const Options& options, std::span<const NamedInput> inputs
   MemoryInputs memory(inputs);
   MemoryInputs known_memory(known);
   MemoryInputs design_memory(stakeout);
-  run.status =
-      RunWithText(options, memory, known_memory, design_memory, Outputs{points, errors, &report, "report"}, observer);
+  run.status = RunWithText(options, memory, known_memory, design_memory,
+                           Outputs{points, errors, &report, "report", &run.messages}, observer);
   return run;
 }
 

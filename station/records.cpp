@@ -25,9 +25,6 @@ constexpr KindText kKinds[] = {
     {"point", RecordKind::kPoint},
 };
 
-// Added to the message of a number written with a decimal comma.
-constexpr std::string_view kDecimalPointHint = "; the decimal point is '.'";
-
 std::string_view KindName(RecordKind kind) {
   for (const KindText& k : kKinds) {
     if (k.kind == kind) return k.name;
@@ -69,9 +66,6 @@ bool IsLetter(char c) {
 // two lie within a full turn.
 enum class Turn : std::uint8_t { kDirection, kZenith, kFaceTwo };
 
-// Why a zenith angle is refused: it lies outside the one turn the instrument's circle reads.
-constexpr std::string_view kZenithRange = "not from 0 to a full turn";
-
 UInt128 PowerOfTen(std::int64_t exponent) {
   UInt128 power = 1;
   for (; exponent > 0; --exponent) power *= 10;
@@ -88,19 +82,20 @@ std::int64_t DigitCount(UInt128 value) {
 // GSI words' own conversion (station/gsi_words.hpp), so that a station file and a GSI file of the
 // same decimals give the same doubles. A zenith angle beyond a half turn is brought to face I, and
 // the direction of such a sight turned by a half turn, exactly, before that rounding, as the GSI
-// reader does in its steps. Empty, or why it is refused; `folded` tells a zenith angle brought to
+// reader does in its steps. None, or why it is refused; `folded` tells a zenith angle brought to
 // face I.
-std::string ExactAngle(const HeldAngle& angle, AngleUnit unit, Turn turn, double& grads, bool& folded) {
-  if (!angle.exact) return "more than 19 significant digits";
+std::optional<Reason> ExactAngle(const HeldAngle& angle, AngleUnit unit, Turn turn, double& grads, bool& folded) {
+  if (!angle.exact) return Reason(Cause::kTooManyDigits, {});
+  const Reason zenith_range(Cause::kZenithRange, {});
   // The exact value is magnitude * 10^scale, trailing zeros dropped.
   UInt128 magnitude = angle.word;
   std::int64_t scale = angle.scale;
   const bool negative = angle.negative;
   const bool ranged = turn != Turn::kDirection;
-  if (ranged && negative && magnitude != 0) return std::string(kZenithRange);
+  if (ranged && negative && magnitude != 0) return zenith_range;
   if (magnitude == 0 && turn != Turn::kFaceTwo) {
     grads = negative ? -0.0 : 0.0;
-    return {};
+    return std::nullopt;
   }
   if (magnitude == 0) scale = 0;
   while (magnitude != 0 && magnitude % 10 == 0) {
@@ -108,10 +103,10 @@ std::string ExactAngle(const HeldAngle& angle, AngleUnit unit, Turn turn, double
     ++scale;
   }
   // Far beyond a double either way, whatever the unit: an infinity, or a zero.
-  if (scale > 330) return ranged ? std::string(kZenithRange) : "beyond the range of a double";
+  if (scale > 330) return ranged ? zenith_range : Reason(Cause::kOverflow, {});
   if (scale < -360 && !ranged) {
     grads = negative ? -0.0 : 0.0;
-    return {};
+    return std::nullopt;
   }
   // In the steps of a GSI unit (station/gsi_words.hpp): 1/100000 grad or degree, or for DMS a
   // tenth of a second; magnitude * 10^scale of them.
@@ -125,9 +120,11 @@ std::string ExactAngle(const HeldAngle& angle, AngleUnit unit, Turn turn, double
       const UInt128 rest = whole % PowerOfTen(places);
       const UInt128 minutes = rest / PowerOfTen(places - 2);
       const UInt128 seconds = rest % PowerOfTen(places - 2);
-      if (minutes > 59) return "minutes " + std::to_string(static_cast<unsigned>(minutes)) + " beyond 59";
+      if (minutes > 59)
+        return Reason(Cause::kMinutesOver59, {{"minutes", std::to_string(static_cast<unsigned>(minutes))}});
       if (seconds / PowerOfTen(places - 4) > 59) {
-        return "seconds " + std::to_string(static_cast<unsigned>(seconds / PowerOfTen(places - 4))) + " beyond 59";
+        return Reason(Cause::kSecondsOver59,
+                      {{"seconds", std::to_string(static_cast<unsigned>(seconds / PowerOfTen(places - 4)))}});
       }
       magnitude = ((whole / PowerOfTen(places)) * 60 + minutes) * 60 * PowerOfTen(places - 4) + seconds;
     }
@@ -139,14 +136,14 @@ std::string ExactAngle(const HeldAngle& angle, AngleUnit unit, Turn turn, double
   if (ranged) {
     if (scale > 0) {
       // A whole number of steps: beyond 10^9 of them, beyond a full turn in any unit.
-      if (DigitCount(magnitude) + scale > 9) return std::string(kZenithRange);
+      if (DigitCount(magnitude) + scale > 9) return zenith_range;
       magnitude *= PowerOfTen(scale);
       scale = 0;
     }
     const UInt128 half_steps = static_cast<UInt128>(HalfTurnSteps(steps));
     if (scale >= -30) {
       const UInt128 half = half_steps * PowerOfTen(-scale);
-      if (magnitude > 2 * half) return std::string(kZenithRange);
+      if (magnitude > 2 * half) return zenith_range;
       folded = magnitude > half;
       if (turn == Turn::kZenith && folded) magnitude = 2 * half - magnitude;
       if (turn == Turn::kFaceTwo) magnitude = magnitude < half ? magnitude + half : magnitude - half;
@@ -157,21 +154,21 @@ std::string ExactAngle(const HeldAngle& angle, AngleUnit unit, Turn turn, double
     }
   }
   grads = AngleGrads(magnitude, negative, steps, scale);
-  if (std::isinf(grads)) return "beyond the range of a double";
-  return {};
+  if (std::isinf(grads)) return Reason(Cause::kOverflow, {});
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::string NumberReason(const NumberResult& result) {
+Reason NumberReason(const NumberResult& result) {
   switch (result.error) {
-    case NumberError::kNoDigitAfterSign: return "no digit after the sign";
-    case NumberError::kNoExponentDigits: return "no digit in the exponent";
+    case NumberError::kNoDigitAfterSign: return {Cause::kNoDigitAfterSign, {}};
+    case NumberError::kNoExponentDigits: return {Cause::kNoExponentDigit, {}};
     case NumberError::kUnexpectedByte:
     case NumberError::kEmpty:
     case NumberError::kNone: break;
   }
-  return "unexpected byte at " + std::to_string(result.position + 1);
+  return {Cause::kUnexpectedByte, {{"at", std::to_string(result.position + 1)}}};
 }
 
 // The numbers a kind takes after its id, and of those the ones it needs: a station's coordinates
@@ -278,8 +275,8 @@ void RecordReader::TakeFieldBytes(std::string_view bytes) {
   switch (role_) {
     case Role::kNumber:
     case Role::kValue: return TakeNumberBytes(bytes);
-    case Role::kId: return Hold(bytes, id_, id_length_, "id longer than 64 bytes");
-    case Role::kCode: return Hold(bytes, code_, code_length_, "code longer than 64 bytes");
+    case Role::kId: return Hold(bytes, id_, id_length_, Cause::kIdTooLong);
+    case Role::kCode: return Hold(bytes, code_, code_length_, Cause::kCodeTooLong);
     case Role::kWord: {
       const std::size_t equals = bytes.find('=');
       KeepText(bytes.substr(0, equals));
@@ -293,9 +290,9 @@ void RecordReader::TakeFieldBytes(std::string_view bytes) {
 }
 
 // The id or the code, whole, up to kMaxIdBytes; a longer one is refused without being held.
-void RecordReader::Hold(std::string_view bytes, char* held, std::size_t& length, std::string_view too_long) {
+void RecordReader::Hold(std::string_view bytes, char* held, std::size_t& length, Cause too_long) {
   if (bytes.size() > kMaxIdBytes - length) {
-    Refuse(too_long);
+    Refuse({too_long, {{"bytes", std::to_string(kMaxIdBytes)}}});
     return;
   }
   std::memcpy(held + length, bytes.data(), bytes.size());
@@ -316,11 +313,11 @@ void RecordReader::StartValue() {
     return text_length_ == k.name.size() && text == k.name && (k.kinds & (1U << static_cast<unsigned>(kind_))) != 0;
   });
   if (known == std::end(kKeys)) {
-    Refuse(std::string(KindName(kind_)) + ": unknown key '" + std::string(text) + "'");
+    Refuse({Cause::kUnknownKey, {{"kind", std::string(KindName(kind_))}, {"key", std::string(text)}}});
     return;
   }
   if (Has(known->key)) {
-    Refuse(std::string(KindName(kind_)) + ": key '" + std::string(text) + "' twice");
+    Refuse({Cause::kKeyTwice, {{"kind", std::string(KindName(kind_))}, {"key", std::string(text)}}});
     return;
   }
   if (keys_ == 0) fixed_ = field_;
@@ -366,9 +363,9 @@ std::string_view RecordReader::CurrentName() const {
 }
 
 void RecordReader::RefuseNumber(const NumberResult& result) {
-  std::string reason = std::string(CurrentName()) + ": not a number (" + NumberReason(result) + ")";
-  if (DecimalComma()) reason += kDecimalPointHint;
-  Refuse(reason);
+  Refuse({DecimalComma() ? Cause::kDecimalComma : Cause::kNotANumber,
+          {{"field", std::string(CurrentName())}},
+          NumberReason(result)});
 }
 
 // The number field just read, as a double: true, or false with the line refused.
@@ -381,7 +378,7 @@ void RecordReader::RefuseNumber(const NumberResult& result) {
   try {
     value = Store(result.value);
   } catch (const EMathError&) {
-    Refuse(std::string(CurrentName()) + ": beyond the range of a double");
+    RefuseField(CurrentName(), {Cause::kOverflow, {}});
     return false;
   }
   return true;
@@ -394,18 +391,18 @@ void RecordReader::RefuseNumber(const NumberResult& result) {
 bool RecordReader::TakeAngle(bool zenith, double& value) {
   if (angles_ == AngleUnit::kGrads && (!zenith || (value >= 0 && value <= 200))) return true;
   bool folded = false;
-  std::string reason = ExactAngle(zenith ? HoldAngle(scanner_) : direction_, angles_,
-                                  zenith ? Turn::kZenith : Turn::kDirection, value, folded);
-  if (reason.empty() && folded) {
+  std::optional<Reason> fault = ExactAngle(zenith ? HoldAngle(scanner_) : direction_, angles_,
+                                           zenith ? Turn::kZenith : Turn::kDirection, value, folded);
+  if (!fault && folded) {
     double& direction = values_[kind_ == RecordKind::kPoint ? 0 : 2];
-    reason = ExactAngle(direction_, angles_, Turn::kFaceTwo, direction, folded);
-    if (!reason.empty()) {
-      Refuse(std::string(FieldName(kind_ == RecordKind::kPoint ? 2 : 4)) + ": " + reason);
+    fault = ExactAngle(direction_, angles_, Turn::kFaceTwo, direction, folded);
+    if (fault) {
+      RefuseField(FieldName(kind_ == RecordKind::kPoint ? 2 : 4), *fault);
       return false;
     }
   }
-  if (reason.empty()) return true;
-  Refuse(std::string(CurrentName()) + ": " + reason);
+  if (!fault) return true;
+  RefuseField(CurrentName(), *fault);
   return false;
 }
 
@@ -426,7 +423,7 @@ void RecordReader::EndField() {
     }
     case Role::kValue: {
       if (scanner_.Finish().error == NumberError::kEmpty) {
-        Refuse(std::string(KeyName(key_)) + ": no value");
+        RefuseField(KeyName(key_), {Cause::kNoValue, {}});
         return;
       }
       double& value = keyed_[static_cast<std::size_t>(key_)];
@@ -436,7 +433,7 @@ void RecordReader::EndField() {
     }
     case Role::kCode: {
       if (code_length_ == 0) {
-        Refuse("code: no value");
+        RefuseField(KeyName(FieldKey::kCode), {Cause::kNoValue, {}});
         return;
       }
       break;
@@ -459,14 +456,14 @@ void RecordReader::EndField() {
           return text_length_ == k.name.size() && text == k.name;
         });
         if (known == std::end(kKinds)) {
-          Refuse("unknown record '" + std::string(text) + "'");
+          Refuse({Cause::kUnknownRecord, {{"text", std::string(text)}}});
           return;
         }
         kind_ = known->kind;
         numbers_end_ = 2 + FieldCount();
         required_end_ = 2 + RequiredCount();
       } else {
-        Refuse(std::string(KindName(kind_)) + ": extra field '" + std::string(text) + "'");
+        Refuse({Cause::kExtraField, {{"kind", std::string(KindName(kind_))}, {"text", std::string(text)}}});
         return;
       }
       break;
@@ -480,7 +477,7 @@ void RecordReader::EndLine() {
   if (!refused_ && field_ > 0) {
     const std::optional<std::size_t> missing = keys_ == 0 ? MissingField(field_) : std::nullopt;
     if (missing || (keys_ != 0 && !KeysComplete())) {
-      if (!refused_) Refuse(std::string(KindName(kind_)) + ": missing field " + std::string(FieldName(*missing)));
+      if (!refused_) RefuseMissing(*missing);
     } else {
       const std::size_t fixed = keys_ == 0 ? field_ : fixed_;
       Record record;
@@ -516,9 +513,9 @@ void RecordReader::EndLine() {
 bool RecordReader::KeysComplete() {
   const std::optional<std::size_t> missing = MissingField(fixed_);
   if (missing && !(kind_ == RecordKind::kPoint && fixed_ == 3 && Has(FieldKey::kSlope))) {
-    Refuse(std::string(KindName(kind_)) + ": missing field " + std::string(FieldName(*missing)));
+    RefuseMissing(*missing);
   } else if (Has(FieldKey::kSlope) && !Has(FieldKey::kZenith)) {
-    Refuse(std::string(KindName(kind_)) + ": s without z");
+    Refuse({Cause::kSlopeWithoutZenith, {{"kind", std::string(KindName(kind_))}}});
   }
   return !refused_;
 }
@@ -544,7 +541,15 @@ void RecordReader::FillKeys(Record& record) const {
   }
 }
 
-void RecordReader::Refuse(std::string_view reason) {
+void RecordReader::RefuseField(std::string_view field, const Reason& fault) {
+  Refuse({Cause::kBadField, {{"field", std::string(field)}}, fault});
+}
+
+void RecordReader::RefuseMissing(std::size_t field) {
+  Refuse({Cause::kMissingField, {{"kind", std::string(KindName(kind_))}, {"field", std::string(FieldName(field))}}});
+}
+
+void RecordReader::Refuse(const Reason& reason) {
   refused_ = true;
   state_ = State::kSkipping;
   RefusedLine refused;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "numtext/text_to_double.hpp"
+#include "station/causes.hpp"
 #include "station/lines.hpp"
 #include "station/station.hpp"
 
@@ -86,14 +87,14 @@ inline HeldAngle HoldAngle(const NumberScanner& scanner) {
   return angle;
 }
 
-// Why the number scanner refused a token, as a message says it; positions count from 1.
-std::string NumberReason(const NumberResult& result);
+// Why the number scanner refused a token, a fault of kNotANumber; positions count from 1.
+Reason NumberReason(const NumberResult& result);
 
 // A refused line, and as much of its record as was read before the fault: a station or a
 // reference refused refuses its station too, and its points must not go to another one.
 struct RefusedLine {
-  std::size_t line = 0;     // from 1, within its input
-  std::string_view reason;  // as the message names it ("X: beyond the range of a double")
+  std::size_t line = 0;  // from 1, within its input
+  Reason reason;
   bool kind_known = false;  // the first field named a kind of record
   RecordKind kind = RecordKind::kStation;
   std::string_view id;  // once the id was read whole; valid during the call
@@ -106,10 +107,10 @@ class RecordHandler {
  public:
   virtual ~RecordHandler() = default;
   virtual void OnRecord(const Record& record) = 0;
-  // A refused line: why, as the message names it ("X: beyond the range of a double").
+  // A refused line, and why.
   virtual void OnRefused(const RefusedLine& refused) = 0;
   // A refused line that is no record's: a list's, or a GSI block's that gives no record.
-  void OnRefusedLine(std::size_t line, std::string_view reason) {
+  void OnRefusedLine(std::size_t line, const Reason& reason) {
     RefusedLine refused;
     refused.line = line;
     refused.reason = reason;
@@ -170,7 +171,7 @@ class RecordReader {
 
   void TakeLineBytes(std::string_view bytes);
   void TakeFieldBytes(std::string_view bytes);
-  void Hold(std::string_view bytes, char* held, std::size_t& length, std::string_view too_long);
+  void Hold(std::string_view bytes, char* held, std::size_t& length, Cause too_long);
   void KeepText(std::string_view bytes);
   void TakeNumberBytes(std::string_view bytes);
   void StartValue();
@@ -183,7 +184,9 @@ class RecordReader {
   void EndLine();
   bool KeysComplete();
   void FillKeys(Record& record) const;
-  void Refuse(std::string_view reason);
+  void Refuse(const Reason& reason);
+  void RefuseField(std::string_view field, const Reason& fault);
+  void RefuseMissing(std::size_t field);
 
   RecordHandler& handler_;
   AngleUnit angles_;

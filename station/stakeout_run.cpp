@@ -46,17 +46,17 @@ void StakeoutRun::OnStationEnded(std::string_view station) {
       line.direction = setting.direction;
       line.distance = setting.distance;
     } catch (const EInvalidOp&) {
-      Refuse(point, " on station " + std::string(station));
+      Refuse(point, Cause::kDesignOnStation, station);
       continue;
     } catch (const EMathError&) {
-      Refuse(point, " from station " + std::string(station) + ": beyond the range of a double");
+      Refuse(point, Cause::kDesignOverflow, station);
       continue;
     }
     if (point.at.height && s.height) {
       try {
         line.over_instrument = HeightOverInstrument(*point.at.height, *s.height, s.instrument_height);
       } catch (const EMathError&) {
-        Refuse(point, " from station " + std::string(station) + ": height beyond the range of a double");
+        Refuse(point, Cause::kDesignHeightOverflow, station);
         continue;
       }
       line.height = point.at.height;
@@ -65,9 +65,10 @@ void StakeoutRun::OnStationEnded(std::string_view station) {
   }
 }
 
-void StakeoutRun::Refuse(const DesignPoint& point, std::string_view why) {
+void StakeoutRun::Refuse(const DesignPoint& point, Cause why, std::string_view station) {
   refused_any_ = true;
-  out_.OnLineRefused({point.at.file, point.at.line, "design point " + point.id + std::string(why)});
+  const Reason reason(why, {{"id", point.id}, {"station", std::string(station)}});
+  out_.OnLineRefused({point.at.file, point.at.line, reason});
 }
 
 }  // namespace polar::station

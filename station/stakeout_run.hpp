@@ -48,8 +48,8 @@ class StakeoutRun final : public StationObserver {
     double instrument_height = 0;
   };
 
-  // A design point the station cannot set out: its list's line refused, `why` after its id.
-  void Refuse(const DesignPoint& point, std::string_view why);
+  // A design point the station cannot set out from `station`: its list's line refused, for `why`.
+  void Refuse(const DesignPoint& point, Cause why, std::string_view station);
 
   StationObserver& out_;
   std::vector<DesignPoint> points_;

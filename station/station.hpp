@@ -6,7 +6,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "station/causes.hpp"
 #include "survey/free_station.hpp"
 #include "survey/height.hpp"
 
@@ -95,9 +97,10 @@ struct NamedInput {
 
 // What a run wrote to each stream, and its exit status.
 struct MemoryRun {
-  std::string points;  // standard output: the points, or with design lists the design points set out
-  std::string report;  // the orientation report (standard error, or --report FILE)
-  std::string errors;  // the messages of refused records and stations (standard error)
+  std::string points;                // standard output: the points, or with design lists the design points set out
+  std::string report;                // the orientation report (standard error, or --report FILE)
+  std::string errors;                // the messages of refused records and stations (standard error)
+  std::vector<RunMessage> messages;  // those messages as data, one a line of `errors`
   int status = 0;
 };
 

@@ -69,7 +69,7 @@ void StationRun::End() {
   observer_.OnRecordTaken();
 }
 
-void StationRun::RefuseLine(std::size_t line, std::string_view reason) {
+void StationRun::RefuseLine(std::size_t line, const Reason& reason) {
   refused_any_ = true;
   observer_.OnLineRefused({file_, line, reason});
 }
@@ -83,11 +83,12 @@ void StationRun::RefuseReference() {
 // A station's record refused: the station before ends first, its messages before this line's. The
 // references and points after this line belong to the refused station, not to that one: they are
 // skipped with it.
-void StationRun::RefuseStationRecord(std::size_t line, std::string_view id, std::string_view reason) {
+void StationRun::RefuseStationRecord(std::size_t line, std::string_view id, const Reason& reason) {
   EndStation();
   RefuseLine(line, reason);
   station_ = Station{};
   station_.id = id.empty() ? "at line " + std::to_string(line) : std::string(id);
+  station_.unnamed = id.empty();
   station_.file = file_;
   station_.line = line;
   station_.cause = StationCause::kRecordRefused;
@@ -139,17 +140,19 @@ bool StationRun::TakeRepeated(const Record& record) {
         {std::string(record.id), record.sights, record.direction_spread, record.distance_spread});
   }
   if (!options_.spread_limited || !(record.direction_spread > options_.max_spread_cc)) return true;
-  RefuseLine(record.line, std::string(record.kind == RecordKind::kRef ? "reference " : "point ") +
-                              std::string(record.id) + ": spread " + FixedText(record.direction_spread, 1) +
-                              " cc over the limit " + FixedText(options_.max_spread_cc, 1) + " cc");
+  RefuseLine(record.line, {Cause::kSpreadOverLimit,
+                           {{"what", record.kind == RecordKind::kRef ? "reference" : "point"},
+                            {"id", std::string(record.id)},
+                            {"spread", FixedText(record.direction_spread, 1)},
+                            {"limit", FixedText(options_.max_spread_cc, 1)}}});
   if (record.kind == RecordKind::kRef) RefuseReference();
   return false;
 }
 
 void StationRun::TakeReference(const Record& record) {
-  if (state_ == State::kNone) return RefuseLine(record.line, "reference before any station");
+  if (state_ == State::kNone) return RefuseLine(record.line, {Cause::kReferenceFirst, {}});
   if (state_ == State::kRecordRefused) return;
-  if (!TakesReferences()) return RefuseLine(record.line, "reference after the station's first point");
+  if (!TakesReferences()) return RefuseLine(record.line, {Cause::kReferenceAfterPoint, {}});
   ReferenceSight sight;
   sight.X = record.x;
   sight.Y = record.y;
@@ -163,10 +166,10 @@ void StationRun::TakeReference(const Record& record) {
     }
   } catch (const EInvalidOp&) {
     RefuseReference();
-    return RefuseLine(record.line, "reference " + std::string(record.id) + " on the station");
+    return RefuseLine(record.line, {Cause::kReferenceOnStation, {{"id", std::string(record.id)}}});
   } catch (const EMathError&) {
     RefuseReference();
-    return RefuseLine(record.line, "reference " + std::string(record.id) + ": beyond the range of a double");
+    return RefuseLine(record.line, {Cause::kReferenceOverflow, {{"id", std::string(record.id)}}});
   }
   std::optional<ReferenceHeight> height;
   if (record.height && record.zenith && record.slope) {
@@ -175,7 +178,7 @@ void StationRun::TakeReference(const Record& record) {
                                                                  VerticalOf(record), options_.heights)};
     } catch (const EMathError&) {
       RefuseReference();
-      return RefuseLine(record.line, "reference " + std::string(record.id) + ": height beyond the range of a double");
+      return RefuseLine(record.line, {Cause::kReferenceHeightOverflow, {{"id", std::string(record.id)}}});
     }
   }
   station_.sights.push_back(sight);
@@ -185,7 +188,7 @@ void StationRun::TakeReference(const Record& record) {
 }
 
 void StationRun::TakePoint(const Record& record) {
-  if (state_ == State::kNone) return RefuseLine(record.line, "point before any station");
+  if (state_ == State::kNone) return RefuseLine(record.line, {Cause::kPointFirst, {}});
   if (TakesReferences()) Orient();
   if (state_ != State::kOriented) {
     ++station_.skipped;
@@ -199,10 +202,10 @@ void StationRun::TakePoint(const Record& record) {
   try {
     PolarPoint(station_.mean, record.direction, record.distance, station_.Xs, station_.Ys, point.X, point.Y);
   } catch (const EMathError&) {
-    return RefuseLine(record.line, "point " + std::string(record.id) + ": result beyond the range of a double");
+    return RefuseLine(record.line, {Cause::kPointOverflow, {{"id", std::string(record.id)}}});
   }
   if (!GiveHeight(record, point)) {
-    return RefuseLine(record.line, "point " + std::string(record.id) + ": height beyond the range of a double");
+    return RefuseLine(record.line, {Cause::kPointHeightOverflow, {{"id", std::string(record.id)}}});
   }
   if (record.chains) computed_.try_emplace(std::string(record.id), ComputedPoint{point.X, point.Y, station_.id});
   observer_.OnPointComputed(point);
@@ -360,6 +363,7 @@ void StationRun::EndStation() {
     refused_any_ = true;
     StationRefused refused;
     refused.id = s.id;
+    refused.unnamed = s.unnamed;
     refused.file = s.file;
     refused.line = s.line;
     refused.cause = s.cause;

@@ -61,6 +61,7 @@ class StationRun final : public RecordHandler {
   // The station being read.
   struct Station {
     std::string id;
+    bool unnamed = false;  // its record refused before its id was read: `id` is "at line N"
     std::string_view file;
     std::size_t line = 0;
     double Xs = 0;
@@ -94,9 +95,9 @@ class StationRun final : public RecordHandler {
     return state_ == State::kTakingReferences || state_ == State::kReferenceRefused;
   }
   void NoteStation();
-  void RefuseLine(std::size_t line, std::string_view reason);
+  void RefuseLine(std::size_t line, const Reason& reason);
   void RefuseReference();
-  void RefuseStationRecord(std::size_t line, std::string_view id, std::string_view reason);
+  void RefuseStationRecord(std::size_t line, std::string_view id, const Reason& reason);
   void StartStation(const Record& record);
   bool TakeRepeated(const Record& record);
   void TakeReference(const Record& record);

@@ -4,46 +4,48 @@
 #include <string>
 
 #include "numtext/double_to_text.hpp"
-#include "station/messages.hpp"
+#include "station/causes.hpp"
 #include "station/writers.hpp"
 
 namespace polar::station {
 
 namespace {
 
-// Why its references do not fix a free station, as its message says it.
-std::string_view FreeFaultText(FreeStationFault fault) {
+// Why its references do not fix a free station: a fault of kStationRefused.
+Cause FreeFaultCause(FreeStationFault fault) {
   switch (fault) {
-    case FreeStationFault::kNone: break;
-    case FreeStationFault::kTooFew: return "too few references to fix it: 3, or 2 with distances";
-    case FreeStationFault::kCollinear: return "its references on one line";
-    case FreeStationFault::kDangerCircle: return "on or near the circle through its references";
-    case FreeStationFault::kIllConditioned: return "its references too weak a figure to fix it";
-    case FreeStationFault::kNoConvergence: return "its adjustment did not converge";
-    case FreeStationFault::kOverflow: return "beyond the range of a double";
-    case FreeStationFault::kReferenceOnStation: return "a reference on the station";
-    case FreeStationFault::kInvalidPrecision: return "a distance's standard deviation not above 0";
+    case FreeStationFault::kNone:
+    case FreeStationFault::kTooFew: break;
+    case FreeStationFault::kCollinear: return Cause::kFreeCollinear;
+    case FreeStationFault::kDangerCircle: return Cause::kFreeDangerCircle;
+    case FreeStationFault::kIllConditioned: return Cause::kFreeIllConditioned;
+    case FreeStationFault::kNoConvergence: return Cause::kFreeNoConvergence;
+    case FreeStationFault::kOverflow: return Cause::kFreeOverflow;
+    case FreeStationFault::kReferenceOnStation: return Cause::kFreeReferenceOnStation;
+    case FreeStationFault::kInvalidPrecision: return Cause::kFreeInvalidPrecision;
   }
-  return "";
+  return Cause::kFreeTooFew;
 }
 
-// Why a station was not oriented, as its message says it.
-std::string CauseText(const StationRefused& station) {
+// Why a station was not oriented: a fault of kStationRefused.
+Reason CauseOf(const StationRefused& station) {
   switch (station.cause) {
-    case StationCause::kRecordRefused: return "its record refused";
-    case StationCause::kReferenceRefused: return "a reference refused";
-    case StationCause::kNoReference: return "no reference";
-    case StationCause::kOrientedByInstrument:
-      return "no reference, but the instrument oriented it (word 25): --oriented takes its directions as azimuths";
-    case StationCause::kFreeStationRefused:
-      return "a free station (neither known nor computed), " + std::string(FreeFaultText(station.free_fault));
+    case StationCause::kRecordRefused: return {Cause::kRecordRefused, {}};
+    case StationCause::kReferenceRefused: return {Cause::kReferenceRefused, {}};
+    case StationCause::kNoReference: return {Cause::kNoReference, {}};
+    case StationCause::kOrientedByInstrument: return {Cause::kOrientedByInstrument, {}};
+    case StationCause::kFreeStationRefused: return {FreeFaultCause(station.free_fault), {}};
     case StationCause::kDistanceOverLimit:
-      return "distance residual " + ResidualText(*station.reference->distance_residual_mm) + " mm of reference " +
-             std::string(station.reference->id) + " over the limit " + FixedText(station.limit_mm, 1) + " mm";
+      return {Cause::kDistanceOverLimit,
+              {{"residual", ResidualText(*station.reference->distance_residual_mm)},
+               {"reference", std::string(station.reference->id)},
+               {"limit", FixedText(station.limit_mm, 1)}}};
     case StationCause::kResidualOverLimit: break;
   }
-  return "residual " + ResidualText(station.reference->residual.cc) + " cc of reference " +
-         std::string(station.reference->id) + " over the limit " + FixedText(station.limit_cc, 1) + " cc";
+  return {Cause::kResidualOverLimit,
+          {{"residual", ResidualText(station.reference->residual.cc)},
+           {"reference", std::string(station.reference->id)},
+           {"limit", FixedText(station.limit_cc, 1)}}};
 }
 
 }  // namespace
@@ -56,6 +58,7 @@ TextOutput::TextOutput(const Options& options, const Outputs& outputs, bool stak
                   ? report_file_.emplace(*outputs.report, std::span(buffers_.get() + 2 * kCapacity, kCapacity))
                   : errors_),
       report_name_(outputs.report_name),
+      messages_(outputs.messages),
       stakeout_csv_(stakeout && options.format != Format::kText) {
   if (!stakeout) point_output_.emplace(options.format, points_);
 }
@@ -68,8 +71,8 @@ void TextOutput::OnPointComputed(const PointComputed& point) {
   if (!point_output_) return;
   point_output_->Take(point);
   if (point_output_->TakeDroppedNotice()) {
-    WriteMessage(Message("point " + std::string(point.id) + " of station " + std::string(point.station) +
-                         " on: heights and codes not written, as the first station had none"));
+    WriteMessage({{Cause::kHeightsDropped, {{"id", std::string(point.id)}, {"station", std::string(point.station)}}},
+                  std::nullopt});
   }
 }
 
@@ -98,37 +101,41 @@ void TextOutput::OnRepeatedSights(std::string_view station, std::span<const Repe
 }
 
 void TextOutput::OnStationRefused(const StationRefused& station) {
-  const std::string points = FixedText(static_cast<double>(station.skipped), 0) +
-                             (station.skipped == 1 ? " point skipped" : " points skipped");
-  WriteMessage(Message(station.file, station.line,
-                       "station " + std::string(station.id) + " not oriented: " + CauseText(station) + "; " + points));
+  WriteMessage({{Cause::kStationRefused,
+                 // A station refused before its id was read is named by its line.
+                 {station.unnamed ? CauseArg{"at_line", std::to_string(station.line)}
+                                  : CauseArg{"station", std::string(station.id)},
+                  {"skipped", FixedText(static_cast<double>(station.skipped), 0)}},
+                 CauseOf(station)},
+                std::string(station.file),
+                station.line});
 }
 
 void TextOutput::OnHeightsRefused(const HeightsRefused& station) {
-  const std::string points = FixedText(static_cast<double>(station.without_height), 0) +
-                             (station.without_height == 1 ? " point without height" : " points without height");
-  WriteMessage(Message(station.file, station.line,
-                       "station " + std::string(station.id) + " heights refused: height residual " +
-                           ResidualText(station.reference->height->residual_mm) + " mm of reference " +
-                           std::string(station.reference->id) + " over the limit " + FixedText(station.limit_mm, 1) +
-                           " mm; " + points));
+  WriteMessage({{Cause::kHeightsRefused,
+                 {{"station", std::string(station.id)},
+                  {"residual", ResidualText(station.reference->height->residual_mm)},
+                  {"reference", std::string(station.reference->id)},
+                  {"limit", FixedText(station.limit_mm, 1)},
+                  {"without", FixedText(static_cast<double>(station.without_height), 0)}}},
+                std::string(station.file),
+                station.line});
 }
 
 void TextOutput::OnLineRefused(const LineRefused& line) {
-  WriteMessage(Message(line.file, line.line, line.reason));
+  WriteMessage({line.reason, std::string(line.file), line.line});
 }
 
 void TextOutput::OnNoStation(std::string_view input) {
-  WriteMessage(Message(input, "no station in it"));
+  WriteMessage({{Cause::kNoStation, {}}, std::string(input)});
 }
 
 void TextOutput::OnInputFailed(std::string_view name, IoResult result) {
-  char buffer[32];
-  WriteMessage(Message(name, result.Message(buffer)));
+  WriteMessage({IoReason(Cause::kInputFailed, result), std::string(name)});
 }
 
 void TextOutput::OnInputIsDirectory(std::string_view name) {
-  WriteMessage(Message(name, kIsADirectory));
+  WriteMessage({{Cause::kIsADirectory, {}}, std::string(name)});
 }
 
 void TextOutput::OnKnownListRead(const KnownListRead& list) {
@@ -149,8 +156,7 @@ void TextOutput::Failed(const WriteFailed& failure) {
   if (point_output_) point_output_->Finish();
   points_.Flush();
   report_.Flush();
-  char buffer[32];
-  WriteMessage(Message(failure.stream, failure.result.Message(buffer)));
+  WriteMessage({IoReason(Cause::kWriteFailed, failure.result), std::string(failure.stream)});
   errors_.Flush();
 }
 
@@ -169,9 +175,10 @@ void TextOutput::WriteHeldReport() {
   held_ = StringSink();
 }
 
-void TextOutput::WriteMessage(std::string_view message) {
-  errors_.Write(message);
+void TextOutput::WriteMessage(RunMessage message) {
+  errors_.Write(RunMessageText(message));
   errors_.EndLine("\n");
+  if (messages_ != nullptr) messages_->push_back(std::move(message));
 }
 
 }  // namespace polar::station

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "devices/devices.hpp"
 #include "numtext/buffered_output.hpp"
@@ -31,6 +32,8 @@ struct Outputs {
   ByteSink& errors;
   ByteSink* report = nullptr;
   std::string_view report_name;  // as messages show it
+  // Where the messages written are kept as data too, in their order (the page's run); or none.
+  std::vector<RunMessage>* messages = nullptr;
 };
 
 class TextOutput final : public StationObserver {
@@ -68,7 +71,7 @@ class TextOutput final : public StationObserver {
  private:
   void Check();
   void WriteHeldReport();
-  void WriteMessage(std::string_view message);
+  void WriteMessage(RunMessage message);
 
   // Each stream holds this much: the points and the report go out in large blocks.
   static constexpr std::size_t kCapacity = std::size_t{64} << 10U;
@@ -79,6 +82,7 @@ class TextOutput final : public StationObserver {
   std::optional<BufferedOutput> report_file_;
   BufferedOutput& report_;
   std::string_view report_name_;
+  std::vector<RunMessage>* messages_;
   StringSink held_;                          // the report of the station being read, until its end
   std::optional<PointOutput> point_output_;  // none where the design points set out take their place
   bool stakeout_csv_ = false;                // the design points set out in CSV, not text

@@ -117,8 +117,9 @@ EMSCRIPTEN_KEEPALIVE void polar_add_file(const char* name, std::size_t name_leng
 // Runs polar-station's options `args` (`args_length` bytes of them, one a line, as on its command
 // line) over one input, `length` bytes of `input` named `name` in its messages; the lists that
 // --known and --stakeout name are the files opened by those names (polar_add_file). Returns the
-// exit status; a refused command line is status 2 with its message as the run writes it, and no
-// results. The results, from the run's events: web/station_results.hpp.
+// exit status; a refused command line is status 2 with its message as the run writes it, and its
+// results that message alone (web/station_results.hpp, RefusedLineResults). The results, from the
+// run's events: web/station_results.hpp.
 EMSCRIPTEN_KEEPALIVE int polar_run_station(const char* input, std::size_t length, const char* args,
                                            std::size_t args_length, const char* name) {
   polar::page::ClearParts();
@@ -132,6 +133,9 @@ EMSCRIPTEN_KEEPALIVE int polar_run_station(const char* input, std::size_t length
   const polar::station::CommandLine line = polar::station::ParseCommandLine(words);
   if (line.action != polar::station::Action::kRun) {
     parts[polar::page::kErrors] = line.error + "\n";
+    if (line.action == polar::station::Action::kRefused) {
+      parts[polar::page::kResults] = polar::page::RefusedLineResults(line.refusal);
+    }
     return polar::station::kBadCommandLine;
   }
   const polar::station::NamedInput inputs[] = {{name, {input, length}}};
@@ -143,6 +147,19 @@ EMSCRIPTEN_KEEPALIVE int polar_run_station(const char* input, std::size_t length
   parts[polar::page::kReport] = std::move(page_run.run.report);
   parts[polar::page::kResults] = std::move(page_run.results);
   return page_run.run.status;
+}
+
+// Every cause a station run's message can name, as its results name them: a JSON array, ending
+// with a NUL.
+EMSCRIPTEN_KEEPALIVE const char* polar_causes() {
+  static const std::string names = polar::page::CauseNames();
+  return names.c_str();
+}
+
+// Every failure class the dialog's report can name: a JSON array, ending with a NUL.
+EMSCRIPTEN_KEEPALIVE const char* polar_failures() {
+  static const std::string names = polar::page::FailureNames();
+  return names.c_str();
 }
 
 // Part `part` of the last run (0 output, 1 errors, 2 report, 3 results) and its length in bytes.

@@ -19,6 +19,14 @@ std::string_view ReportMessage(std::string_view report) {
   return report.substr(0, report.find("\r\n"));
 }
 
+// The failure's class, as the report's first line names it: "Exception EOverflow in module ...".
+std::string_view ReportClass(std::string_view report) {
+  constexpr std::string_view kOpening = "Exception ";
+  if (!report.starts_with(kOpening)) return {};
+  report.remove_prefix(kOpening.size());
+  return report.substr(0, report.find(' '));
+}
+
 // The X and Y lines of the result block, as the dialog's writer writes them for `XP` and `YP`.
 std::vector<std::string> ResultLines(double XP, double YP) {
   std::string written;
@@ -63,10 +71,17 @@ std::string PointResults(int status, int value_at, const SurveyValues& v, std::s
     for (const std::string& line : ResultLines(v.XP, v.YP)) result.push_back(Quoted(line));
   }
   return Object({{"failed_at", status == 0 ? std::string(kNull) : std::to_string(value_at)},
+                 {"failure", status == 0 ? std::string(kNull) : Quoted(ReportClass(report))},
                  {"message", status == 0 ? std::string(kNull) : Quoted(ReportMessage(report))},
                  {"result", Array(result)},
                  {"stations", Array(stations)},
                  {"points", Array(points)}});
+}
+
+std::string FailureNames() {
+  std::vector<std::string> names;
+  for (const std::string_view name : kFailureClasses) names.push_back(Quoted(name));
+  return Array(names);
 }
 
 }  // namespace polar::page

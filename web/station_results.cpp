@@ -1,6 +1,8 @@
 #include "web/station_results.hpp"
 
 #include <cstddef>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -65,6 +67,24 @@ std::string_view FreeFaultName(FreeStationFault fault) {
     case FreeStationFault::kInvalidPrecision: return "invalid standard deviation";
   }
   return "";
+}
+
+// A message of the run, its parts by name (see the document).
+std::string MessageJson(const station::RunMessage& message) {
+  const station::Reason& reason = message.reason;
+  std::vector<Field> args;
+  if (reason.fault) args.emplace_back("fault", Quoted(station::CauseName(*reason.fault)));
+  for (const station::CauseArg& arg : reason.args) args.emplace_back(arg.name, Quoted(arg.value));
+  return Object({{"cause", Quoted(station::CauseName(reason.cause))},
+                 {"file", message.place ? Quoted(*message.place) : std::string(kNull)},
+                 {"line", message.line != 0 ? Count(message.line) : std::string(kNull)},
+                 {"args", Object(args)}});
+}
+
+std::string Messages(std::span<const station::RunMessage> messages) {
+  std::vector<std::string> items;
+  for (const station::RunMessage& message : messages) items.push_back(MessageJson(message));
+  return Array(items);
 }
 
 std::string_view ReadByName(station::ListLayout layout) {
@@ -200,7 +220,7 @@ class Results final : public station::StationObserver {
 
   void OnLineRefused(const station::LineRefused& line) override {
     refused_lines_.push_back(
-        Object({{"file", Quoted(line.file)}, {"line", Count(line.line)}, {"reason", Quoted(line.reason)}}));
+        Object({{"file", Quoted(line.file)}, {"line", Count(line.line)}, {"reason", Quoted(ReasonText(line.reason))}}));
   }
 
   void OnInputFailed(std::string_view name, IoResult result) override {
@@ -238,7 +258,7 @@ class Results final : public station::StationObserver {
                                    {"ignored", Array(ignored)}}));
   }
 
-  [[nodiscard]] std::string Json() const {
+  [[nodiscard]] std::string Json(std::span<const station::RunMessage> messages) const {
     std::vector<std::string> stations;
     for (const Station& station : stations_) {
       stations.push_back(Object({{"id", station.id},
@@ -260,7 +280,8 @@ class Results final : public station::StationObserver {
                    {"set_out", Array(set_out_)},
                    {"refused_stations", Array(refused_stations_)},
                    {"refused_lines", Array(refused_lines_)},
-                   {"failed_inputs", Array(failed_inputs_)}});
+                   {"failed_inputs", Array(failed_inputs_)},
+                   {"messages", Messages(messages)}});
   }
 
  private:
@@ -320,8 +341,21 @@ StationPageRun RunStationForPage(const station::Options& options, std::span<cons
                                  std::span<const station::NamedInput> stakeout) {
   Results results;
   StationPageRun page_run{station::RunInMemory(options, inputs, known, stakeout, &results), {}};
-  page_run.results = results.Json();
+  page_run.results = results.Json(page_run.run.messages);
   return page_run;
+}
+
+std::string CauseNames() {
+  std::vector<std::string> names;
+  for (std::size_t cause = 0; cause < station::kCauseCount; ++cause) {
+    names.push_back(Quoted(station::CauseName(static_cast<station::Cause>(cause))));
+  }
+  return Array(names);
+}
+
+std::string RefusedLineResults(const station::Reason& refusal) {
+  const station::RunMessage message{refusal, std::nullopt};
+  return Object({{"messages", Messages(std::span(&message, 1))}});
 }
 
 }  // namespace polar::page

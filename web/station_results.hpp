@@ -23,7 +23,8 @@
 //                                       or {"index", "id", "distance_residual_mm", "limit_mm"} or null,
 //                          "free_fault"}],
 //    "refused_lines": [{"file", "line", "reason"}],
-//    "failed_inputs": [{"name", "message"}]}
+//    "failed_inputs": [{"name", "message"}],
+//    "messages": [{"cause", "file", "line", "args": {name: value}}]}
 // A list's columns are those its points were taken from, in the order of the axes (by position,
 // in their order, without names). Every station whose record was taken is in "stations", in input
 // order; "station" is an index there (null for a station refused for its record); "report_line" is
@@ -39,7 +40,12 @@
 // "computed_from" is the station whose run computed the point's coordinates, "" for a known one; a
 // reference's "height" is its part in its station's height; "heights_refused" names the reference
 // whose height residual is over --max-height-residual. Angles and residuals as the report writes
-// them. Lines and counts are numbers, every other value a string.
+// them.
+// "messages" holds one entry for each line the run writes to standard error, in their order: its
+// cause's name (station/causes.hpp), the input or stream it concerns ("file", null for none), its
+// line there (null for none), and the parts of its text by name, each as the message writes it,
+// with "fault" the name of the fault the cause names, where it names one.
+// Lines and counts are numbers, every other value a string.
 #pragma once
 
 #include <span>
@@ -53,6 +59,12 @@ struct StationPageRun {
   station::MemoryRun run;  // the bytes of each stream, and the exit status
   std::string results;     // the JSON document
 };
+
+// The results of a refused command line: {"messages": [its message]}, as above.
+std::string RefusedLineResults(const station::Reason& refusal);
+
+// Every cause's name, in the order of the enumeration (station/causes.hpp): a JSON array.
+std::string CauseNames();
 
 StationPageRun RunStationForPage(const station::Options& options, std::span<const station::NamedInput> inputs,
                                  std::span<const station::NamedInput> known = {},

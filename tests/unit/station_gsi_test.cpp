@@ -35,18 +35,18 @@ std::string Word(std::string_view head, long long value, bool wide) {
 double Angle(const std::string& text, bool wide) {
   GsiWord word;
   GsiAngle angle;
-  std::string reason;
-  EXPECT_TRUE(SplitGsiWord(text, wide ? kWideData : kNarrowData, word, reason)) << text << ": " << reason;
-  EXPECT_TRUE(ReadGsiAngle(word, angle, reason)) << text << ": " << reason;
+  Reason reason;
+  EXPECT_TRUE(SplitGsiWord(text, wide ? kWideData : kNarrowData, word, reason)) << text << ": " << ReasonText(reason);
+  EXPECT_TRUE(ReadGsiAngle(word, angle, reason)) << text << ": " << ReasonText(reason);
   return AngleGrads(angle);
 }
 
 double Length(const std::string& text, bool wide) {
   GsiWord word;
   double metres = 0;
-  std::string reason;
-  EXPECT_TRUE(SplitGsiWord(text, wide ? kWideData : kNarrowData, word, reason)) << text << ": " << reason;
-  EXPECT_TRUE(ReadGsiLength(word, metres, reason)) << text << ": " << reason;
+  Reason reason;
+  EXPECT_TRUE(SplitGsiWord(text, wide ? kWideData : kNarrowData, word, reason)) << text << ": " << ReasonText(reason);
+  EXPECT_TRUE(ReadGsiLength(word, metres, reason)) << text << ": " << ReasonText(reason);
   return metres;
 }
 
@@ -129,11 +129,11 @@ TEST(GsiWords, SignsIdsAndTheWordsThatAreRefused) {
     GsiWord word;
     GsiAngle angle;
     double metres = 0;
-    std::string reason;
+    Reason reason;
     const bool read = SplitGsiWord(c.word, kNarrowData, word, reason) &&
                       (c.angle ? ReadGsiAngle(word, angle, reason) : ReadGsiLength(word, metres, reason));
     EXPECT_FALSE(read) << c.word;
-    EXPECT_EQ(reason, c.reason) << c.word;
+    EXPECT_EQ(ReasonText(reason), c.reason) << c.word;
   }
 }
 
@@ -679,7 +679,7 @@ class Recorder final : public RecordHandler {
             std::to_string(r.distance) + " " + std::to_string(r.sights) + "\n";
   }
   void OnRefused(const RefusedLine& r) override {
-    text += std::to_string(r.line) + " refused " + std::string(r.reason) + "\n";
+    text += std::to_string(r.line) + " refused " + ReasonText(r.reason) + "\n";
   }
   std::string text;
 };
@@ -739,7 +739,7 @@ class HeightRecorder final : public RecordHandler {
     text += " '" + std::string(r.code) + "'\n";
   }
   void OnRefused(const RefusedLine& r) override {
-    text += std::to_string(r.line) + " refused " + std::string(r.reason) + "\n";
+    text += std::to_string(r.line) + " refused " + ReasonText(r.reason) + "\n";
   }
   std::string text;
 };

@@ -49,7 +49,7 @@ class Collector final : public RecordHandler {
     lines_.push_back(line);
   }
   void OnRefused(const RefusedLine& refused) override {
-    lines_.push_back(std::to_string(refused.line) + ": " + std::string(refused.reason));
+    lines_.push_back(std::to_string(refused.line) + ": " + ReasonText(refused.reason));
   }
   [[nodiscard]] const std::vector<std::string>& Lines() const { return lines_; }
 
@@ -283,7 +283,7 @@ TEST(StationRecords, AnglesInDegreesAndDmsAreConvertedExactly) {
 double Direction(const std::string& input, AngleUnit angles) {
   struct One final : RecordHandler {
     void OnRecord(const Record& record) override { direction = record.direction; }
-    void OnRefused(const RefusedLine& refused) override { ADD_FAILURE() << refused.reason; }
+    void OnRefused(const RefusedLine& refused) override { ADD_FAILURE() << ReasonText(refused.reason); }
     double direction = -1;
   } one;
   RecordReader reader(one, angles);
