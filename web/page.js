@@ -190,6 +190,7 @@
   let lastRun = null;  // { input, name, args, csv }: the computed input, its options and its CSV (the
   // lines set out, where a list was given)
   let baseName = "punkty";
+  let reading = Promise.resolve();  // the files chosen, read
 
   // Each download: the program's format, the file's name after the input's, its media type.
   const DOWNLOADS = {
@@ -284,14 +285,6 @@
     return line ? `${name}:${line}` : name;
   }
 
-  // Polish counts: 1 nawiązanie, 2-4 nawiązania (but 12-14), 5 nawiązań.
-  function counted(count, [one, few, many]) {
-    const tens = count % 100;
-    const units = count % 10;
-    const word = count === 1 ? one : units >= 2 && units <= 4 && (tens < 12 || tens > 14) ? few : many;
-    return `${count} ${word}`;
-  }
-  const REFERENCES = ["nawiązanie", "nawiązania", "nawiązań"];
   // After "z": 1 nawiązania, 2 nawiązań.
   const fromReferences = (count) => `${count} ${count === 1 ? "nawiązania" : "nawiązań"}`;
   const ORIENTATIONS = {
@@ -339,7 +332,7 @@
       const how = ORIENTATIONS[station.orientation.how];
       const mean = station.orientation.how === "in the field" ? "" : `, stała orientacji ${station.orientation.mean} g`;
       const single = refs.length === 1 && station.orientation.how !== "in the field" ? ", bez kontroli" : "";
-      block.appendChild(paragraph(`Orientacja: ${how}${mean}, ${counted(refs.length, REFERENCES)}${single}.`, "summary"));
+      block.appendChild(paragraph(`Orientacja: ${how}${mean}, ${Texts.counted(refs.length, "nawiązanie", "nawiązania", "nawiązań")}${single}.`, "summary"));
     }
     if (refs.length > 0) {
       const withDistances = refs.some((ref) => ref.distance_residual_mm !== null);
@@ -599,25 +592,25 @@
   }
 
   function setUpStation() {
-    $("station-file").addEventListener("change", async () => {
-      const file = $("station-file").files[0];
+    // A file is read as it is chosen; a computation asked for meanwhile waits for it.
+    const onChoice = (picker, take) => picker.addEventListener("change", () => {
+      reading = reading.then(async () => {
+        await take(await Promise.all([...picker.files].map(readFile)));
+        showListNames();
+        saveState();
+      });
+    });
+    onChoice($("station-file"), ([file]) => {
       if (!file) return;
-      openedFile = await readFile(file);
-      $("station-text").value = decoder.decode(openedFile.bytes);
+      openedFile = file;
+      $("station-text").value = decoder.decode(file.bytes);
       baseName = file.name.replace(/\.[^.]*$/, "");
-      showListNames();
-      saveState();
     });
-    $("known-files").addEventListener("change", async () => {
-      knownFiles = await Promise.all([...$("known-files").files].map(readFile));
-      showListNames();
-      saveState();
+    onChoice($("known-files"), (files) => {
+      knownFiles = files;
     });
-    $("stakeout-file").addEventListener("change", async () => {
-      const file = $("stakeout-file").files[0];
-      designFile = file ? await readFile(file) : null;
-      showListNames();
-      saveState();
+    onChoice($("stakeout-file"), ([file]) => {
+      designFile = file ?? null;
     });
     $("station-text").addEventListener("input", () => {
       openedFile = null;
@@ -628,7 +621,9 @@
     $("station-form").addEventListener("change", () => saveSoon());
     $("station-form").addEventListener("submit", (event) => {
       event.preventDefault();
-      computeStation();
+      // Busy till the files chosen are read and the run is shown.
+      $("station-outcome").setAttribute("aria-busy", "true");
+      reading.then(computeStation).finally(() => $("station-outcome").setAttribute("aria-busy", "false"));
     });
     $("download").addEventListener("click", download);
     showListNames();

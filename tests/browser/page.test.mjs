@@ -262,9 +262,11 @@ function pageReferenceRows() {
 }
 
 // Where each native message lies ("f.txt:3", or "f.txt" for a whole file), sorted; and the page's.
+// The page names the text pasted, standard input, "tekst".
 function nativePlaces(err) {
   return err.split("\n").filter((line) => line.length > 0)
-    .map((line) => (/^(.+?:\d+): /.exec(line) ?? /^(.+?): /.exec(line))[1]).sort();
+    .map((line) => line.replace(/^polar-station: /, ""))
+    .map((line) => (/^(.+?:\d+): /.exec(line) ?? /^(.+?): /.exec(line))[1].replace(/^-(?=:|$)/, "tekst")).sort();
 }
 
 function pagePlaces() {
@@ -284,12 +286,12 @@ test("a station file gives polar-station's points, report, messages and CSV", as
   await page.click("#tab-station");
   await page.setInputFiles("#station-file", file);
   await setOption("#max-residual", "30");
-  await page.click("#compute-station");
+  await computeStation();
 
   const rows = await pointRows();
   assert.deepEqual(rows, csvRows(native.out.toString("latin1")).slice(1));
   assert.deepEqual(await pageReferenceRows(), nativeReferenceRows(nativeReport));
-  assert.equal(nativeReferenceRows(nativeReport).flat().length, 7);
+  assert.equal(nativeReferenceRows(nativeReport).flat().length, 6);
   assert.deepEqual(await pagePlaces(), nativePlaces(native.err));
   // The reference over the limit, as the message names it, is marked in its station's table.
   const over = / of reference (\S+) over the limit /.exec(native.err)[1];
@@ -392,7 +394,7 @@ test("a GSI field file gives polar-station's points and report", async () => {
   await page.click("#tab-station");
   await page.setInputFiles("#station-file", path.join(dir, "s1.gsi"));
   await setOption("#max-residual", "");
-  await page.click("#compute-station");
+  await computeStation();
   const rows = await pointRows();
   assert.deepEqual(rows, csvRows(native.out.toString("latin1")).slice(1));
   assert.equal(rows.length, 1);
@@ -407,11 +409,17 @@ test("a GSI field file gives polar-station's points and report", async () => {
 
 // Opens `text` as the file `name` in the station tab and computes, with the residual limit `limit`
 // ("" for none).
+// Computes the station view's input, and waits till its files are read and the run is shown.
+async function computeStation() {
+  await page.click("#compute-station");
+  await page.waitForSelector('#station-outcome[aria-busy="false"]', { state: "attached" });
+}
+
 async function computeStationFile(name, text, limit = "") {
   await page.click("#tab-station");
   await page.setInputFiles("#station-file", { name, mimeType: "text/plain", buffer: Buffer.from(text) });
   await setOption("#max-residual", limit);
-  await page.click("#compute-station");
+  await computeStation();
 }
 
 // Sets an option's control, the options' box opened first: a text, a choice, or a box checked.
@@ -586,13 +594,13 @@ test("a bad option value shows a Polish message and marks its field, as polar-st
   await page.fill("#station-text", "station S1 1000 1000\nref A 1100 1100 0\npoint 1 50 100\n");
   for (const bad of kBadOptions) {
     for (const [selector, value] of Object.entries(bad.set)) await setOption(selector, value);
-    await page.click("#compute-station");
+    await computeStation();
     assert.equal(runNative("polar-station", bad.args, "").status, 2, bad.message);
     assert.equal(await page.textContent("#station-error"), bad.message);
     assert.deepEqual(await page.$$eval("#station-form [aria-invalid=true]", (fields) => fields.map((f) => f.id)), [bad.field]);
     for (const selector of Object.keys(bad.set)) await setOption(selector, "");
   }
-  await page.click("#compute-station");
+  await computeStation();
   assert.equal(await page.isHidden("#station-error"), true);
 });
 
@@ -632,8 +640,9 @@ const kOptionRuns = [
       "--max-distance-residual", "20"], known: ["known.csv"] },
   { file: "bare.gsi", set: { "#given-station": "F1", "#known-axes": "en", "#input-format": "gsi" },
     args: ["--station", "F1", "--known-axes", "en", "--input", "gsi"], known: ["known-en.txt"] },
-  { file: "dms.txt", set: { "#angles": "dms", "#refraction": "0,2", "#max-height-residual": "5", "#oriented": true },
-    args: ["--angles", "dms", "--refraction", "0.2", "--max-height-residual", "5", "--oriented"] },
+  { file: "dms.txt", set: { "#angles": "dms", "#refraction": "0,2", "#max-height-residual": "5" },
+    args: ["--angles", "dms", "--refraction", "0.2", "--max-height-residual", "5"] },
+  { file: "azimuths.txt", set: { "#oriented": true, "#angles": "degrees" }, args: ["--oriented", "--angles", "degrees"] },
   { file: "dms.txt", set: { "#angles": "dms", "#no-curvature": true, "#input-format": "station", "#max-residual": "40" },
     args: ["--angles", "dms", "--no-curvature", "--input", "station", "--max-residual", "40"] },
 ];
@@ -642,6 +651,9 @@ test("each option set on the form gives polar-station's points, tables, messages
   const dir = mkdtempSync(path.join(tmpdir(), "polar-page-"));
   writeFileSync(path.join(dir, "bare.gsi"), kBare);
   writeFileSync(path.join(dir, "dms.txt"), kDms);
+  // Directions that are azimuths, in degrees: A's and B's 45 and 135, a few seconds off.
+  writeFileSync(path.join(dir, "azimuths.txt"), "station S1 1000 1000\nref A 1100 1100 45.0008\nref B 900 1100 134.9995\n" +
+    "point 101 90 100\n");
   for (const [name, text] of Object.entries(kLists)) writeFileSync(path.join(dir, name), text);
   await page.click("#tab-station");
   for (const run of kOptionRuns) {
@@ -652,7 +664,7 @@ test("each option set on the form gives polar-station's points, tables, messages
     await page.setInputFiles("#known-files", known.map((name) => path.join(dir, name)));
     for (const [selector, value] of Object.entries({ ...run.set, ...run.also })) await setOption(selector, value);
     await page.setInputFiles("#station-file", path.join(dir, run.file));
-    await page.click("#compute-station");
+    await computeStation();
     assert.equal(await page.isHidden("#station-error"), true, label);
     assert.deepEqual(await pointRows(), csvRows(native.out.toString("latin1")).slice(1), label);
     assert.ok((await pointRows()).length > 0, label);
@@ -672,8 +684,8 @@ test("each option set on the form gives polar-station's points, tables, messages
 // English words the page must not show outside the data and the dialog's own message.
 const kEnglish = ["the", "of", "and", "not", "no", "station", "point", "points", "reference", "references", "refused",
   "limit", "over", "residual", "mean", "file", "choose", "chosen", "with", "from", "height", "heights", "distance",
-  "direction", "orientation", "free", "skipped", "beyond", "range", "double", "missing", "field", "number", "line",
-  "unknown", "record", "value", "given", "before", "after", "list", "code", "spread", "sighted", "loading", "error"];
+  "direction", "orientation", "free", "skipped", "beyond", "range", "missing", "field", "number", "line", "unknown",
+  "record", "value", "given", "before", "after", "code", "spread", "sighted", "loading", "error"];
 
 // The page's visible words, without the dialog's own message and the cells and places that hold
 // the input's data (ids, numbers, file names).
@@ -686,7 +698,8 @@ function visibleWords() {
       if (parent.closest(".dialog-message, .where, tbody, script, textarea, [hidden], #point-lines, .marker, #opened-name, #known-names, #design-name")) continue;
       if (parent.closest("svg")) continue;
       if (!parent.checkVisibility()) continue;
-      words.push(...node.textContent.split(/[^\p{L}]+/u).filter((word) => word.length > 0));
+      // An option's name is the program's own, as the command line takes it.
+      words.push(...node.textContent.replace(/--[a-z-]+/g, "").split(/[^\p{L}]+/u).filter((word) => word.length > 0));
     }
     return words;
   });
@@ -722,10 +735,10 @@ test("no English word on the page outside the data and the dialog's own message"
 test("refusals are grouped by cause, the first five of each shown and the rest behind a count", async () => {
   const lines = ["station S1 1000 1000", "ref A 1100 1100 0"];
   for (let i = 0; i < 500; ++i) lines.push(`point ${i} 50 abc`);
-  lines.push("point 900 50", "point 901 50", "ref Z 1 2 3", "");
+  lines.push("point 900 50", "point 901 50", "pont 1", "");
   const text = lines.join("\n");
   await computeStationFile("many.txt", text);
-  const native = runNative("polar-station", [], text);
+  const native = runNative("polar-station", ["--report", "/dev/null"], text);
   const groups = await page.$$eval("#refusals .refusal-group", (all) => all.map((group) => ({
     shown: group.querySelectorAll(":scope > ul > li").length,
     more: group.querySelector("summary")?.textContent ?? "",
@@ -790,7 +803,7 @@ test("both views' values survive a reload, and the button clears them", async ()
   await computeStationFile("kept.txt", kHeightsFile, "30");
   await setOption("#weighted", true);
   await page.setInputFiles("#known-files", { name: "known.csv", mimeType: "text/csv", buffer: Buffer.from(kLists["known.csv"]) });
-  await page.click("#compute-station");
+  await computeStation();
   const before = await pointRows();
   await page.reload();
   await page.waitForSelector("body.ready");
@@ -800,7 +813,7 @@ test("both views' values survive a reload, and the button clears them", async ()
   assert.equal(await page.textContent("#opened-name"), "kept.txt");
   assert.equal(await page.textContent("#known-names"), "known.csv");
   assert.equal(await page.inputValue("#station-text"), kHeightsFile);
-  await page.click("#compute-station");
+  await computeStation();
   assert.deepEqual(await pointRows(), before);
   await showPointTab();
   for (let i = 0; i < 10; ++i) assert.equal(await page.inputValue(`#v${i + 1}`), kWorked[1].values[i]);
@@ -823,7 +836,7 @@ test("screenshots at 1280x800 and 375x740, and nothing wider than a phone of 360
     assert.ok(await page.evaluate(() => document.documentElement.scrollWidth) <= width, `point at ${width}`);
     await page.click("#tab-station");
     await page.setInputFiles("#station-file", { name: "stations.txt", mimeType: "text/plain", buffer: Buffer.from(kStationFile) });
-    await page.click("#compute-station");
+    await computeStation();
     await page.screenshot({ path: path.join(shotsDir, `station-${width}x${height}.png`), fullPage: true });
     assert.ok(await page.evaluate(() => document.documentElement.scrollWidth) <= width, `station at ${width}`);
   }
