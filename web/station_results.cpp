@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "numtext/text_sink.hpp"
 #include "rtl/errors.hpp"
 #include "station/events.hpp"
 #include "station/writers.hpp"
@@ -17,20 +16,6 @@
 namespace polar::page {
 
 namespace {
-
-// Counts the lines that the report's writers write: where each block, and each reference's line,
-// lies in the report.
-class LineCount final : public TextSink {
- public:
-  void Write(std::string_view text) override {
-    for (const char c : text) lines_ += c == '\n' ? 1 : 0;
-  }
-  void WriteRepeated(char c, std::size_t count) override { lines_ += c == '\n' ? count : 0; }
-  [[nodiscard]] std::size_t Lines() const { return lines_; }
-
- private:
-  std::size_t lines_ = 0;
-};
 
 std::string_view OrientationName(station::Orientation how) {
   switch (how) {
@@ -109,14 +94,10 @@ class Results final : public station::StationObserver {
     station.computed_from = Quoted(started.computed_from);
   }
 
-  // The report block's heading and its column heading come before its references' lines.
+  // An oriented station's figures, and its references' residuals.
   void OnStationOriented(const station::StationOriented& oriented) override {
-    const std::size_t first = report_.Lines() + 2;
-    station::WriteReportBlock(report_, oriented);
     Station& station = stations_.back();
     station.orientation = Object({{"how", Quoted(OrientationName(oriented.how))}, {"mean", Quoted(station::AngleText(oriented.mean))}});
-    // A free station's block has two lines more before its table, a third with its scale.
-    const std::size_t table = oriented.free == nullptr ? first : first + 2 + (oriented.free_scale ? 1 : 0);
     if (oriented.free != nullptr) {
       const FreeStation& fix = *oriented.free;
       station.X = Fixed(fix.X, 3);
@@ -143,7 +124,7 @@ class Results final : public station::StationObserver {
       const station::TakenReference& ref = oriented.references[i];
       station.reference_ids.emplace_back(ref.id);
       station.references.push_back(Reference(ref, Quoted(station::ResidualText(ref.residual.cc)),
-                                             Quoted(station::ResidualText(ref.residual.linear_mm)), Count(table + i)));
+                                             Quoted(station::ResidualText(ref.residual.linear_mm))));
     }
   }
 
@@ -171,8 +152,7 @@ class Results final : public station::StationObserver {
     points_.push_back(Object(fields));
   }
 
-  void OnRepeatedSights(std::string_view station_id, std::span<const station::RepeatedSight> repeated) override {
-    station::WriteSpreadBlock(report_, station_id, repeated);
+  void OnRepeatedSights(std::string_view /*station*/, std::span<const station::RepeatedSight> repeated) override {
     Station& station = stations_.back();
     for (const station::RepeatedSight& sight : repeated) {
       station.spreads.push_back(Object({{"id", Quoted(sight.id)},
@@ -189,7 +169,7 @@ class Results final : public station::StationObserver {
     if (started && stations_.back().orientation == kNull) {
       Station& station = stations_.back();
       for (const station::TakenReference& ref : refused.references) {
-        station.references.push_back(Reference(ref, std::string(kNull), std::string(kNull), std::string(kNull)));
+        station.references.push_back(Reference(ref, std::string(kNull), std::string(kNull)));
       }
     }
     std::string reference(kNull);
@@ -242,9 +222,8 @@ class Results final : public station::StationObserver {
     set_out_.push_back(Object(fields));
   }
 
-  // A list's report line comes before the stations' blocks: it counts among the report's lines.
+  // A list read: its points, how its columns were taken.
   void OnKnownListRead(const station::KnownListRead& list) override {
-    station::WriteKnownListReport(report_, list);
     std::vector<std::string> columns;
     for (const station::ListColumn& column : list.columns) {
       columns.push_back(Object({{"axis", Quoted(station::AxisName(column.axis))}, {"name", Quoted(column.name)}}));
@@ -302,8 +281,7 @@ class Results final : public station::StationObserver {
     std::vector<std::string> spreads;
   };
 
-  static std::string Reference(const station::TakenReference& ref, std::string residual_cc, std::string residual_mm,
-                               std::string report_line) {
+  static std::string Reference(const station::TakenReference& ref, std::string residual_cc, std::string residual_mm) {
     const ReferenceSight& sight = *ref.sight;
     return Object(
         {{"id", Quoted(ref.id)},
@@ -320,8 +298,7 @@ class Results final : public station::StationObserver {
          {"height", ref.height ? Object({{"known", Fixed(ref.height->known, 3)},
                                          {"station", Fixed(ref.height->station, 3)},
                                          {"residual_mm", Quoted(station::ResidualText(ref.height->residual_mm))}})
-                               : std::string(kNull)},
-         {"report_line", std::move(report_line)}});
+                               : std::string(kNull)}});
   }
 
   std::vector<std::string> known_lists_;
@@ -331,7 +308,6 @@ class Results final : public station::StationObserver {
   std::vector<std::string> refused_stations_;
   std::vector<std::string> refused_lines_;
   std::vector<std::string> failed_inputs_;
-  LineCount report_;
 };
 
 }  // namespace

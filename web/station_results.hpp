@@ -14,7 +14,7 @@
 //                  "references": [{"id", "X", "Y", "distance", "azimuth", "orientation",
 //                                  "computed_from", "residual_cc", "residual_mm",
 //                                  "distance_residual_mm", "height": {"known", "station",
-//                                  "residual_mm"} or null, "report_line"}],
+//                                  "residual_mm"} or null}],
 //                  "spreads": [{"id", "sights", "direction_cc", "distance_mm"}]}],
 //    "points": [{"station", "id", "line", "X", "Y", "H", "code", "free_station": true}],
 //    "set_out": [{"station", "id", "azimuth", "direction", "distance", "height", "dH"}],
@@ -27,10 +27,9 @@
 //    "messages": [{"cause", "file", "line", "args": {name: value}}]}
 // A list's columns are those its points were taken from, in the order of the axes (by position,
 // in their order, without names). Every station whose record was taken is in "stations", in input
-// order; "station" is an index there (null for a station refused for its record); "report_line" is
-// the index of the reference's line in the report (null, and the residuals too, for a station
-// never oriented); "reference" is the one over the residual limit, an index in its station's
-// references; a point's "H" is there only where it has a height, its "code" only where it has one.
+// order; "station" is an index there (null for a station refused for its record); the residuals are
+// null for a station never oriented; "reference" is the one over the residual limit, an index in
+// its station's references; a point's "H" is there only where it has a height, its "code" only where it has one.
 // A free station's "X" and "Y" are those it was fixed at (0 until then, and where it was not),
 // "free" its adjustment's figures ("scale_ppm" and "sd_scale_ppm" only with --scale, "sd0" null at
 // redundancy 0); its row among the points has "free_station"; "distance_residual_mm" is null but
