@@ -1,14 +1,14 @@
 // The page over the programs' module (polar-page.js): the ten values of one point run through the
-// dialog itself, and a station file through polar-station, both in memory; the page shows what
-// they write, and takes the table, the sketch and the marks from the results the module hands
-// over with it. It computes and reads nothing of its own.
+// dialog itself, and a station file through polar-station, both in memory; the page shows the
+// dialog's result lines, downloads polar-station's output, and takes its tables, the sketch, the
+// marks and the messages from the results the module hands over with them (their Polish from
+// texts.js). It computes and reads nothing of its own.
 "use strict";
 
 (() => {
   const POINT_FIELDS = 10;
+  // The parts of a run the page takes (polar_part): the output, and the results.
   const OUTPUT = 0;
-  const ERRORS = 1;
-  const REPORT = 2;
   const RESULTS = 3;
 
   const $ = (id) => document.getElementById(id);

@@ -97,7 +97,8 @@ class Results final : public station::StationObserver {
   // An oriented station's figures, and its references' residuals.
   void OnStationOriented(const station::StationOriented& oriented) override {
     Station& station = stations_.back();
-    station.orientation = Object({{"how", Quoted(OrientationName(oriented.how))}, {"mean", Quoted(station::AngleText(oriented.mean))}});
+    station.orientation =
+        Object({{"how", Quoted(OrientationName(oriented.how))}, {"mean", Quoted(station::AngleText(oriented.mean))}});
     if (oriented.free != nullptr) {
       const FreeStation& fix = *oriented.free;
       station.X = Fixed(fix.X, 3);
@@ -133,11 +134,12 @@ class Results final : public station::StationObserver {
     Station& station = stations_.back();
     std::size_t index = 0;
     while (index < station.reference_ids.size() && station.reference_ids[index] != refused.reference->id) ++index;
-    station.heights_refused = Object({{"index", Count(index)},
-                                      {"id", Quoted(refused.reference->id)},
-                                      {"residual_mm", Quoted(station::ResidualText(refused.reference->height->residual_mm))},
-                                      {"limit_mm", Fixed(refused.limit_mm, 1)},
-                                      {"without_height", Count(refused.without_height)}});
+    station.heights_refused =
+        Object({{"index", Count(index)},
+                {"id", Quoted(refused.reference->id)},
+                {"residual_mm", Quoted(station::ResidualText(refused.reference->height->residual_mm))},
+                {"limit_mm", Fixed(refused.limit_mm, 1)},
+                {"without_height", Count(refused.without_height)}});
   }
 
   void OnPointComputed(const station::PointComputed& point) override {
