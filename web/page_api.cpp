@@ -5,8 +5,10 @@
 // runs do, and their numbers go out as their own writer writes them.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,6 +47,25 @@ void ClearParts() {
   for (std::string& part : parts) part.clear();
 }
 
+// The files the page has opened for the options that name one (--known, --stakeout), by their
+// names: the bytes each option's name stands for.
+struct OpenedFile {
+  std::string name;
+  std::string bytes;
+};
+std::vector<OpenedFile> files;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+// The inputs that the options `names` stand for, in their order. The page names only files it has
+// opened; a name it has not stands for an empty file.
+std::vector<polar::station::NamedInput> FilesNamed(std::span<const std::string_view> names) {
+  std::vector<polar::station::NamedInput> named;
+  for (const std::string_view name : names) {
+    const auto file = std::find_if(files.begin(), files.end(), [&](const OpenedFile& f) { return f.name == name; });
+    named.push_back({name, file == files.end() ? std::string_view() : std::string_view(file->bytes)});
+  }
+  return named;
+}
+
 }  // namespace
 
 }  // namespace polar::page
@@ -79,15 +100,28 @@ EMSCRIPTEN_KEEPALIVE int polar_run_point(const char* input, std::size_t length) 
   return status;
 }
 
+// Forgets the files opened for the options.
+EMSCRIPTEN_KEEPALIVE void polar_clear_files() {
+  polar::page::files.clear();
+}
+
+// Opens a file for the options that name one: `name_length` bytes of `name`, `length` bytes of
+// `bytes`. A later file of the same name replaces it.
+EMSCRIPTEN_KEEPALIVE void polar_add_file(const char* name, std::size_t name_length, const char* bytes,
+                                         std::size_t length) {
+  const std::string_view file_name(name, name_length);
+  std::erase_if(polar::page::files, [&](const polar::page::OpenedFile& f) { return f.name == file_name; });
+  polar::page::files.push_back({std::string(file_name), std::string(bytes, length)});
+}
+
 // Runs polar-station's options `args` (`args_length` bytes of them, one a line, as on its command
-// line) over one input, `length` bytes of `input` named `name` in its messages; a --stakeout list
-// the options name is the `design_length` bytes of `design`. Returns the exit status; a refused
-// command line is status 2 with its message as the run writes it, and its results that message
-// alone (web/station_results.hpp, RefusedLineResults). The results,
-// from the run's events: web/station_results.hpp.
+// line) over one input, `length` bytes of `input` named `name` in its messages; the lists that
+// --known and --stakeout name are the files opened by those names (polar_add_file). Returns the
+// exit status; a refused command line is status 2 with its message as the run writes it, and its
+// results that message alone (web/station_results.hpp, RefusedLineResults). The results, from the
+// run's events: web/station_results.hpp.
 EMSCRIPTEN_KEEPALIVE int polar_run_station(const char* input, std::size_t length, const char* args,
-                                           std::size_t args_length, const char* name, const char* design,
-                                           std::size_t design_length) {
+                                           std::size_t args_length, const char* name) {
   polar::page::ClearParts();
   std::vector<std::string_view> words;
   std::string_view rest(args, args_length);
@@ -105,10 +139,9 @@ EMSCRIPTEN_KEEPALIVE int polar_run_station(const char* input, std::size_t length
     return polar::station::kBadCommandLine;
   }
   const polar::station::NamedInput inputs[] = {{name, {input, length}}};
-  // The page gives one list to set out, by its name.
-  std::vector<polar::station::NamedInput> stakeout;
-  for (const std::string_view list : line.stakeout) stakeout.push_back({list, {design, design_length}});
-  polar::page::StationPageRun page_run = polar::page::RunStationForPage(line.options, inputs, stakeout);
+  const std::vector<polar::station::NamedInput> known = polar::page::FilesNamed(line.known);
+  const std::vector<polar::station::NamedInput> stakeout = polar::page::FilesNamed(line.stakeout);
+  polar::page::StationPageRun page_run = polar::page::RunStationForPage(line.options, inputs, known, stakeout);
   parts[polar::page::kOutput] = std::move(page_run.run.points);
   parts[polar::page::kErrors] = std::move(page_run.run.errors);
   parts[polar::page::kReport] = std::move(page_run.run.report);

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "numtext/text_sink.hpp"
 #include "rtl/errors.hpp"
 #include "station/events.hpp"
 #include "station/writers.hpp"
@@ -17,20 +16,6 @@
 namespace polar::page {
 
 namespace {
-
-// Counts the lines that the report's writers write: where each block, and each reference's line,
-// lies in the report.
-class LineCount final : public TextSink {
- public:
-  void Write(std::string_view text) override {
-    for (const char c : text) lines_ += c == '\n' ? 1 : 0;
-  }
-  void WriteRepeated(char c, std::size_t count) override { lines_ += c == '\n' ? count : 0; }
-  [[nodiscard]] std::size_t Lines() const { return lines_; }
-
- private:
-  std::size_t lines_ = 0;
-};
 
 std::string_view OrientationName(station::Orientation how) {
   switch (how) {
@@ -106,21 +91,20 @@ class Results final : public station::StationObserver {
     station.line = Count(started.line);
     station.X = Fixed(started.X, 3);
     station.Y = Fixed(started.Y, 3);
+    station.computed_from = Quoted(started.computed_from);
   }
 
-  // The report block's heading and its column heading come before its references' lines.
+  // An oriented station's figures, and its references' residuals.
   void OnStationOriented(const station::StationOriented& oriented) override {
-    const std::size_t first = report_.Lines() + 2;
-    station::WriteReportBlock(report_, oriented);
     Station& station = stations_.back();
-    station.orientation = Object({{"how", Quoted(OrientationName(oriented.how))}, {"mean", Fixed(oriented.mean, 4)}});
-    // A free station's block has two lines more before its table, a third with its scale.
-    const std::size_t table = oriented.free == nullptr ? first : first + 2 + (oriented.free_scale ? 1 : 0);
+    station.orientation =
+        Object({{"how", Quoted(OrientationName(oriented.how))}, {"mean", Quoted(station::AngleText(oriented.mean))}});
     if (oriented.free != nullptr) {
       const FreeStation& fix = *oriented.free;
       station.X = Fixed(fix.X, 3);
       station.Y = Fixed(fix.Y, 3);
-      std::vector<Field> fields = {{"sd_X_mm", Fixed(fix.sd_X_mm, 1)},
+      std::vector<Field> fields = {{"orientation", Quoted(station::AngleText(fix.orientation))},
+                                   {"sd_X_mm", Fixed(fix.sd_X_mm, 1)},
                                    {"sd_Y_mm", Fixed(fix.sd_Y_mm, 1)},
                                    {"sd_orientation_cc", Fixed(fix.sd_orientation_cc, 1)},
                                    {"redundancy", Count(static_cast<std::size_t>(fix.redundancy))},
@@ -131,12 +115,31 @@ class Results final : public station::StationObserver {
       }
       station.free = Object(fields);
     }
+    if (oriented.height_from != station::HeightSource::kNone) {
+      const bool given = oriented.height_from == station::HeightSource::kGiven;
+      station.height = Object({{"H", Fixed(oriented.height, 3)}, {"from", Quoted(given ? "given" : "references")}});
+    }
     station.references.clear();
+    station.reference_ids.clear();
     for (std::size_t i = 0; i < oriented.references.size(); ++i) {
       const station::TakenReference& ref = oriented.references[i];
-      station.references.push_back(
-          Reference(ref, Fixed(ref.residual.cc, 1), Fixed(ref.residual.linear_mm, 1), Count(table + i)));
+      station.reference_ids.emplace_back(ref.id);
+      station.references.push_back(Reference(ref, Quoted(station::ResidualText(ref.residual.cc)),
+                                             Quoted(station::ResidualText(ref.residual.linear_mm))));
     }
+  }
+
+  // The reference whose height residual is over the limit, an index in its station's references.
+  void OnHeightsRefused(const station::HeightsRefused& refused) override {
+    Station& station = stations_.back();
+    std::size_t index = 0;
+    while (index < station.reference_ids.size() && station.reference_ids[index] != refused.reference->id) ++index;
+    station.heights_refused =
+        Object({{"index", Count(index)},
+                {"id", Quoted(refused.reference->id)},
+                {"residual_mm", Quoted(station::ResidualText(refused.reference->height->residual_mm))},
+                {"limit_mm", Fixed(refused.limit_mm, 1)},
+                {"without_height", Count(refused.without_height)}});
   }
 
   void OnPointComputed(const station::PointComputed& point) override {
@@ -151,8 +154,7 @@ class Results final : public station::StationObserver {
     points_.push_back(Object(fields));
   }
 
-  void OnRepeatedSights(std::string_view station_id, std::span<const station::RepeatedSight> repeated) override {
-    station::WriteSpreadBlock(report_, station_id, repeated);
+  void OnRepeatedSights(std::string_view /*station*/, std::span<const station::RepeatedSight> repeated) override {
     Station& station = stations_.back();
     for (const station::RepeatedSight& sight : repeated) {
       station.spreads.push_back(Object({{"id", Quoted(sight.id)},
@@ -169,7 +171,7 @@ class Results final : public station::StationObserver {
     if (started && stations_.back().orientation == kNull) {
       Station& station = stations_.back();
       for (const station::TakenReference& ref : refused.references) {
-        station.references.push_back(Reference(ref, std::string(kNull), std::string(kNull), std::string(kNull)));
+        station.references.push_back(Reference(ref, std::string(kNull), std::string(kNull)));
       }
     }
     std::string reference(kNull);
@@ -222,9 +224,8 @@ class Results final : public station::StationObserver {
     set_out_.push_back(Object(fields));
   }
 
-  // A list's report line comes before the stations' blocks: it counts among the report's lines.
+  // A list read: its points, how its columns were taken.
   void OnKnownListRead(const station::KnownListRead& list) override {
-    station::WriteKnownListReport(report_, list);
     std::vector<std::string> columns;
     for (const station::ListColumn& column : list.columns) {
       columns.push_back(Object({{"axis", Quoted(station::AxisName(column.axis))}, {"name", Quoted(column.name)}}));
@@ -246,8 +247,11 @@ class Results final : public station::StationObserver {
                                  {"line", station.line},
                                  {"X", station.X},
                                  {"Y", station.Y},
+                                 {"computed_from", station.computed_from},
                                  {"orientation", station.orientation},
                                  {"free", station.free},
+                                 {"height", station.height},
+                                 {"heights_refused", station.heights_refused},
                                  {"references", Array(station.references)},
                                  {"spreads", Array(station.spreads)}}));
     }
@@ -271,24 +275,32 @@ class Results final : public station::StationObserver {
     std::string Y;
     std::string orientation{kNull};
     std::string free{kNull};
+    std::string computed_from;
+    std::string height{kNull};
+    std::string heights_refused{kNull};
     std::vector<std::string> references;
+    std::vector<std::string> reference_ids;  // an oriented station's, in the order of `references`
     std::vector<std::string> spreads;
   };
 
-  static std::string Reference(const station::TakenReference& ref, std::string residual_cc, std::string residual_mm,
-                               std::string report_line) {
+  static std::string Reference(const station::TakenReference& ref, std::string residual_cc, std::string residual_mm) {
     const ReferenceSight& sight = *ref.sight;
     return Object(
         {{"id", Quoted(ref.id)},
          {"X", Fixed(sight.X, 3)},
          {"Y", Fixed(sight.Y, 3)},
          {"distance", Fixed(sight.distance, 3)},
-         {"azimuth", Fixed(sight.azimuth, 4)},
-         {"orientation", Fixed(sight.orientation, 4)},
+         {"azimuth", Quoted(station::AngleText(sight.azimuth))},
+         {"orientation", Quoted(station::AngleText(sight.orientation))},
+         {"computed_from", Quoted(ref.computed_from)},
          {"residual_cc", std::move(residual_cc)},
          {"residual_mm", std::move(residual_mm)},
-         {"distance_residual_mm", ref.distance_residual_mm ? Fixed(*ref.distance_residual_mm, 1) : std::string(kNull)},
-         {"report_line", std::move(report_line)}});
+         {"distance_residual_mm",
+          ref.distance_residual_mm ? Quoted(station::ResidualText(*ref.distance_residual_mm)) : std::string(kNull)},
+         {"height", ref.height ? Object({{"known", Fixed(ref.height->known, 3)},
+                                         {"station", Fixed(ref.height->station, 3)},
+                                         {"residual_mm", Quoted(station::ResidualText(ref.height->residual_mm))}})
+                               : std::string(kNull)}});
   }
 
   std::vector<std::string> known_lists_;
@@ -298,15 +310,15 @@ class Results final : public station::StationObserver {
   std::vector<std::string> refused_stations_;
   std::vector<std::string> refused_lines_;
   std::vector<std::string> failed_inputs_;
-  LineCount report_;
 };
 
 }  // namespace
 
 StationPageRun RunStationForPage(const station::Options& options, std::span<const station::NamedInput> inputs,
+                                 std::span<const station::NamedInput> known,
                                  std::span<const station::NamedInput> stakeout) {
   Results results;
-  StationPageRun page_run{station::RunInMemory(options, inputs, {}, stakeout, &results), {}};
+  StationPageRun page_run{station::RunInMemory(options, inputs, known, stakeout, &results), {}};
   page_run.results = results.Json(page_run.run.messages);
   return page_run;
 }

@@ -324,6 +324,7 @@ const Texts = (() => {
   };
 
   return {
+    counted,
     causes: Object.keys(kCauses),
     failures: Object.keys(kFailures),
     // The sentence of one entry of the results' "messages", without its file and line.

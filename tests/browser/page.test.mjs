@@ -160,7 +160,8 @@ test("250 random surveys give the native program's result lines, every one", asy
 // Each failure the dialog reports: its message under the form, the field it concerns marked and
 // focused. The message is the native program's for the same values.
 const kFailures = [
-  { name: "a value that is not a number", change: { 5: "12,5" }, field: 5, message: "Invalid numeric input." },
+  { name: "a value that is not a number", change: { 5: "12;5" }, field: 5, message: "Invalid numeric input." },
+  { name: "two commas, which no decimal comma makes a point", change: { 3: "1,100,0" }, field: 3, message: "Invalid numeric input." },
   { name: "a value beyond the double range", change: { 2: "1e309" }, field: 2, message: "Floating point overflow." },
   {
     name: "a coordinate difference beyond the double range",
@@ -181,7 +182,9 @@ test("each failure shows its message and marks the field it concerns", async () 
     const values = [...kWorked[0].values];
     for (const [field, text] of Object.entries(failure.change)) values[Number(field) - 1] = text;
     await typeSurvey(values);
-    assert.equal(await page.textContent("#point-error"), failure.message, failure.name);
+    // The dialog's message as it writes it, and a Polish word on it beside.
+    assert.equal(await page.textContent("#point-error .dialog-message"), failure.message, failure.name);
+    assert.match(await page.textContent("#point-error .explanation"), /\p{L}{3}/u, failure.name);
     assert.equal(nativeFailure(values), failure.message, failure.name);
     assert.equal(await pageResult(), "", failure.name);
     const marked = await page.$$eval("#point-form input[aria-invalid=true]", (inputs) => inputs.map((i) => i.id));
@@ -230,6 +233,46 @@ function csvRows(text) {
   return text.split("\r\n").filter((line) => line.length > 0).map((line) => line.split(","));
 }
 
+// The points table's rows in the native CSV's order of columns: station, id, X, Y[, H, code].
+async function pointRows() {
+  const rows = await page.$$eval("#points-table tbody tr", (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+  return rows.map((row) => [row[row.length - 1], ...row.slice(0, -1)]);
+}
+
+// The native report's tables of references, station by station: each row's id, distance, azimuth,
+// orientation constant (not in a free station's), residual, deviation and a free station's
+// distance residual.
+function nativeReferenceRows(report) {
+  const blocks = [];
+  for (const line of report.split("\n")) {
+    if (/^station /.test(line) && !/ sighted more than once$/.test(line)) blocks.push([]);
+    const row = /^  (\S+) +(-?\d+\.\d{3}) +(\d+\.\d{4})(?: +(\d+\.\d{4}))? +(-?\d+\.\d) cc +(-?\d+\.\d) mm(?: +(-?\d+\.\d) mm)?$/
+      .exec(line);
+    if (row) blocks.at(-1).push(row.slice(1).filter((cell) => cell !== undefined));
+  }
+  return blocks;
+}
+
+// The page's tables of references, station by station, without the empty cells of references
+// measured without a distance.
+function pageReferenceRows() {
+  return page.$$eval("#report .station-block", (blocks) => blocks.map((block) =>
+    [...block.querySelectorAll(".references tbody tr")].map((tr) =>
+      [...tr.cells].map((c) => c.textContent).filter((text) => text !== ""))));
+}
+
+// Where each native message lies ("f.txt:3", or "f.txt" for a whole file), sorted; and the page's.
+// The page names the text pasted, standard input, "tekst".
+function nativePlaces(err) {
+  return err.split("\n").filter((line) => line.length > 0)
+    .map((line) => line.replace(/^polar-station: /, ""))
+    .map((line) => (/^(.+?:\d+): /.exec(line) ?? /^(.+?): /.exec(line))[1].replace(/^-(?=:|$)/, "tekst")).sort();
+}
+
+function pagePlaces() {
+  return page.$$eval("#refusals li .where", (places) => places.map((p) => p.textContent).sort());
+}
+
 test("a station file gives polar-station's points, report, messages and CSV", async () => {
   const dir = mkdtempSync(path.join(tmpdir(), "polar-page-"));
   const file = path.join(dir, "stations.txt");
@@ -238,21 +281,21 @@ test("a station file gives polar-station's points, report, messages and CSV", as
     "stations.txt"], "", dir);
   assert.equal(native.status, 1);
   const nativeReport = readFileSync(path.join(dir, "report.txt"), "latin1");
-  const nativeMessages = native.err.split("\n").filter((line) => line.length > 0);
-  assert.equal(nativeMessages.length, 2, native.err);
+  assert.equal(nativePlaces(native.err).length, 2, native.err);
 
   await page.click("#tab-station");
   await page.setInputFiles("#station-file", file);
-  await page.fill("#max-residual", "30");
-  await page.click("#compute-station");
+  await setOption("#max-residual", "30");
+  await computeStation();
 
-  const rows = await page.$$eval("#points-table tbody tr", (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+  const rows = await pointRows();
   assert.deepEqual(rows, csvRows(native.out.toString("latin1")).slice(1));
-  assert.equal(await page.textContent("#report"), nativeReport);
-  assert.deepEqual(await page.$$eval("#messages li", (items) => items.map((item) => item.textContent)), nativeMessages);
-  // The reference over the limit, as the message names it, is marked in the report.
+  assert.deepEqual(await pageReferenceRows(), nativeReferenceRows(nativeReport));
+  assert.equal(nativeReferenceRows(nativeReport).flat().length, 6);
+  assert.deepEqual(await pagePlaces(), nativePlaces(native.err));
+  // The reference over the limit, as the message names it, is marked in its station's table.
   const over = / of reference (\S+) over the limit /.exec(native.err)[1];
-  assert.deepEqual(await page.$$eval("#report mark", (marks) => marks.map((m) => m.textContent.trim().split(/ +/)[0])), [over]);
+  assert.deepEqual(await page.$$eval("#report tr.over-limit", (trs) => trs.map((tr) => tr.cells[0].textContent)), [over]);
 
   const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
   assert.equal(download.suggestedFilename(), "stations.csv");
@@ -282,7 +325,7 @@ test("heights and codes show in the points table, and each format downloads as p
   await computeStationFile("heights.txt", kHeightsFile);
   const native = runNative("polar-station", ["--format", "csv", "heights.txt"], "", dir);
   assert.equal(native.status, 0, native.err);
-  const rows = await page.$$eval("#points-table tbody tr", (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+  const rows = await pointRows();
   const nativeRows = csvRows(native.out.toString("latin1"));
   assert.deepEqual(nativeRows[0], ["station", "id", "X", "Y", "H", "code"]);
   assert.deepEqual(rows, nativeRows.slice(1));
@@ -317,12 +360,13 @@ test("a free station and a list to set out give polar-station's table of the lin
   await computeStationFile("f1.txt", free);
   const rows = await page.$$eval("#stakeout-table tbody tr", (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
   const nativeRows = csvRows(native.out.toString("latin1"));
-  // The list has heights, the station none: the lines' height and dH are empty.
+  // The list has heights, the station none: the lines' height and dH are empty. The page's table
+  // has the id first.
   assert.deepEqual(nativeRows[0], ["station", "id", "azimuth", "direction", "distance", "height", "dH"]);
-  assert.deepEqual(rows, nativeRows.slice(1));
+  assert.deepEqual(rows.map(([id, station, ...rest]) => [station, id, ...rest]), nativeRows.slice(1));
   assert.equal(await page.isVisible("#stakeout-outcome"), true);
   // The free station's row among the points, with its mark.
-  const points = await page.$$eval("#points-table tbody tr", (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+  const points = await pointRows();
   assert.deepEqual(points[0], ["F1", "F1", "1000.000", "1000.000", "", "free-station"]);
   await page.setInputFiles("#stakeout-file", []);
   await computeStationFile("f1.txt", free);
@@ -349,22 +393,42 @@ test("a GSI field file gives polar-station's points and report", async () => {
   assert.equal(native.status, 0, native.err);
   await page.click("#tab-station");
   await page.setInputFiles("#station-file", path.join(dir, "s1.gsi"));
-  await page.fill("#max-residual", "");
-  await page.click("#compute-station");
-  const rows = await page.$$eval("#points-table tbody tr", (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+  await setOption("#max-residual", "");
+  await computeStation();
+  const rows = await pointRows();
   assert.deepEqual(rows, csvRows(native.out.toString("latin1")).slice(1));
   assert.equal(rows.length, 1);
-  assert.equal(await page.textContent("#report"), readFileSync(path.join(dir, "report.txt"), "latin1"));
-  assert.deepEqual(await page.$$eval("#messages li", (items) => items.length), 0);
+  const report = readFileSync(path.join(dir, "report.txt"), "latin1");
+  assert.deepEqual(await pageReferenceRows(), nativeReferenceRows(report));
+  // 101's two faces: its spread, as the report has it.
+  const spread = /^  101 +2 +(\S+) cc +(\S+) mm$/m.exec(report).slice(1);
+  assert.deepEqual(await page.$$eval("#report .spreads tbody tr", (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent))),
+    [["101", "2", ...spread]]);
+  assert.deepEqual(await page.$$eval("#refusals li", (items) => items.length), 0);
 });
 
 // Opens `text` as the file `name` in the station tab and computes, with the residual limit `limit`
 // ("" for none).
+// Computes the station view's input, and waits till its files are read and the run is shown.
+async function computeStation() {
+  await page.click("#compute-station");
+  await page.waitForSelector('#station-outcome[aria-busy="false"]', { state: "attached" });
+}
+
 async function computeStationFile(name, text, limit = "") {
   await page.click("#tab-station");
   await page.setInputFiles("#station-file", { name, mimeType: "text/plain", buffer: Buffer.from(text) });
-  await page.fill("#max-residual", limit);
-  await page.click("#compute-station");
+  await setOption("#max-residual", limit);
+  await computeStation();
+}
+
+// Sets an option's control, the options' box opened first: a text, a choice, or a box checked.
+async function setOption(selector, value) {
+  await page.$eval("#station-options", (details) => { details.open = true; });
+  const kind = await page.$eval(selector, (control) => (control.tagName === "SELECT" ? "select" : control.type));
+  if (kind === "checkbox") await page.setChecked(selector, value === true);
+  else if (kind === "select") await page.selectOption(selector, value);
+  else await page.fill(selector, value);
 }
 
 // Where the markers of the sketch `svg` lie on the screen (the centre of each one's shape), the
@@ -464,6 +528,7 @@ const kRefusals = [
     ].join("\r\n"),
     id: "A",
     line: 2,
+    station: 0,
   },
   {
     // Two stations S1, both with A and AB: the second is refused for A.
@@ -472,12 +537,14 @@ const kRefusals = [
       "station S1 1000 1000\nref A 1100 1100 0.0100\nref AB 900 1100 100\nref C 1000 900 250\npoint 2 50 100\n",
     id: "A",
     line: 7,
+    station: 1,
   },
   {
     name: "prefix.txt",
     text: "station S2 1000 1000\nref A 1100 1100 0\nref AB 900 1100 100.0100\nref C 1000 900 250\npoint 1 50 100\n",
     id: "AB",
     line: 3,
+    station: 0,
   },
 ];
 
@@ -491,30 +558,273 @@ test("a station refused for a residual marks its reference's line in its block, 
     const line = report.split("\n")[refusal.line];
     assert.equal(line.split(/ +/)[1], refusal.id, refusal.name);
     await computeStationFile(refusal.name, refusal.text, "30");
-    assert.equal(await page.textContent("#report"), report, refusal.name);
-    assert.deepEqual(await page.$$eval("#report mark", (marks) => marks.map((m) => m.textContent)), [`${line}\n`], refusal.name);
+    assert.deepEqual(await pageReferenceRows(), nativeReferenceRows(report), refusal.name);
+    // The one row marked is the reference's, in its station's block.
+    const marked = await page.$$eval("#report tr.over-limit", (trs) =>
+      trs.map((tr) => [Number(tr.closest(".station-block").dataset.station), tr.cells[0].textContent]));
+    assert.deepEqual(marked, [[refusal.station, refusal.id]], refusal.name);
   }
 });
 
 test("ids holding a quote, a comma or a backslash are shown as they are", async () => {
   await computeStationFile("quotes.txt",
     'station S,1 1000 1000\nref A 1100 1100 0\nref B 900 1100 100\npoint P"1,2 50 100\npoint \\"x 150 100\n');
-  const rows = await page.$$eval("#points-table tbody tr", (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
+  const rows = await pointRows();
   assert.deepEqual(rows, [["S,1", 'P"1,2', "1000.000", "1100.000"], ["S,1", '\\"x', "900.000", "1000.000"]]);
   const labels = await page.$$eval("#station-sketch .marker text", (texts) => texts.map((t) => t.textContent));
   assert.deepEqual(labels.sort(), ["A", "B", 'P"1,2', "S,1", '\\"x'].sort());
 });
 
-test("a bad option value shows polar-station's message and marks its field", async () => {
+// Bad option values: each marks its field, with a Polish message; the native program refuses the
+// same words.
+const kBadOptions = [
+  { set: { "#max-residual": "abc" }, args: ["--max-residual", "abc"], field: "max-residual",
+    message: "Zła wartość w polu „Największa odchyłka kierunku [cc]”: „abc”." },
+  { set: { "#refraction": "0,1,3" }, args: ["--refraction", "0,1,3"], field: "refraction",
+    message: "Zła wartość w polu „Współczynnik refrakcji (domyślnie 0,13)”: „0,1,3”." },
+  { set: { "#given-station": "S9", "#given-station-x": "1000" }, args: ["--station", "S9", "1000"], field: "given-station-y",
+    message: "Podaj obie współrzędne stanowiska, X i Y, albo żadnej." },
+  { set: { "#given-station": "S9", "#given-station-x": "1000", "#given-station-y": "1e999" },
+    args: ["--station", "S9", "1000", "1e999"], field: "given-station-y",
+    message: "Zła wartość w polu „Y stanowiska”: „1e999”." },
+];
+
+test("a bad option value shows a Polish message and marks its field, as polar-station refuses it", async () => {
   await page.click("#tab-station");
   await page.fill("#station-text", "station S1 1000 1000\nref A 1100 1100 0\npoint 1 50 100\n");
-  await page.fill("#max-residual", "abc");
-  await page.click("#compute-station");
-  const native = runNative("polar-station", ["--format", "csv", "--max-residual", "abc"], "");
-  assert.equal(native.status, 2);
-  assert.equal(await page.textContent("#station-error"), native.err.split("\n")[0]);
-  assert.equal(await page.getAttribute("#max-residual", "aria-invalid"), "true");
-  await page.fill("#max-residual", "");
+  for (const bad of kBadOptions) {
+    for (const [selector, value] of Object.entries(bad.set)) await setOption(selector, value);
+    await computeStation();
+    assert.equal(runNative("polar-station", bad.args, "").status, 2, bad.message);
+    assert.equal(await page.textContent("#station-error"), bad.message);
+    assert.deepEqual(await page.$$eval("#station-form [aria-invalid=true]", (fields) => fields.map((f) => f.id)), [bad.field]);
+    for (const selector of Object.keys(bad.set)) await setOption(selector, "");
+  }
+  await computeStation();
+  assert.equal(await page.isHidden("#station-error"), true);
+});
+
+// A GSI file without a station block of its own, its references' coordinates in a known list, and
+// a second file of two stations in D.MMSS with heights: the options each run takes, set on the
+// form, against the native program with the same words.
+const kLists = {
+  "known.csv": "id;N;E;H\nA;1100;1100;100.012\nB;900;1100;99.996\nC;1000;900;100.004\n",
+  "known-en.txt": "A 1100 1100\nB 1100 900\nC 900 1000\n",
+};
+const kBare = [
+  "110001+0000000A 21.102+00000000 22.102+10000000 31..00+00141421 ",
+  "110002+0000000B 21.102+10000000 22.102+10000000 31..00+00141423 ",
+  "110003+0000000C 21.102+25000050 22.102+10000000 31..00+00100001 ",
+  "110004+00000101 21.102+05000000 22.102+10000000 31..00+00100000 ",
+  "110005+00000101 21.102+25000030 22.102+30000000 31..00+00100004 ",
+  "",
+].join("\r\n");
+const kDms = [
+  "station S1 1000 1000 h=100 i=1.5",
+  "ref A 1100 1100 0 z=90 s=141.45",
+  "ref B 900 1100 90.0003 z=90.0010 s=141.43",
+  "point 101 45.3000 s=100 z=89.3000 t=1.3",
+  "station S2 1000 1000",
+  "ref C 1000 900 270",
+  "point 201 180 50",
+  "",
+].join("\n");
+const kOptionRuns = [
+  { file: "bare.gsi", set: { "#given-station": "S1" }, args: ["--station", "S1", "1000", "1000"],
+    also: { "#given-station-x": "1000", "#given-station-y": "1000" }, known: ["known.csv"] },
+  { file: "bare.gsi", set: { "#given-station": "F1", "#weighted": true, "#max-spread": "100", "#same-point": "0,05" },
+    args: ["--station", "F1", "--weighted", "--max-spread", "100", "--same-point", "0.05"], known: ["known.csv"] },
+  { file: "bare.gsi", set: { "#given-station": "F1", "#scale": true, "#direction-sd": "5", "#distance-sd": "2",
+    "#distance-ppm": "2", "#max-distance-residual": "20" },
+    args: ["--station", "F1", "--scale", "--direction-sd", "5", "--distance-sd", "2", "--distance-ppm", "2",
+      "--max-distance-residual", "20"], known: ["known.csv"] },
+  { file: "bare.gsi", set: { "#given-station": "F1", "#known-axes": "en", "#input-format": "gsi" },
+    args: ["--station", "F1", "--known-axes", "en", "--input", "gsi"], known: ["known-en.txt"] },
+  { file: "dms.txt", set: { "#angles": "dms", "#refraction": "0,2", "#max-height-residual": "5" },
+    args: ["--angles", "dms", "--refraction", "0.2", "--max-height-residual", "5"] },
+  { file: "azimuths.txt", set: { "#oriented": true, "#angles": "degrees" }, args: ["--oriented", "--angles", "degrees"] },
+  { file: "dms.txt", set: { "#angles": "dms", "#no-curvature": true, "#input-format": "station", "#max-residual": "40" },
+    args: ["--angles", "dms", "--no-curvature", "--input", "station", "--max-residual", "40"] },
+];
+
+test("each option set on the form gives polar-station's points, tables, messages and CSV for the same words", async () => {
+  const dir = mkdtempSync(path.join(tmpdir(), "polar-page-"));
+  writeFileSync(path.join(dir, "bare.gsi"), kBare);
+  writeFileSync(path.join(dir, "dms.txt"), kDms);
+  // Directions that are azimuths, in degrees: A's and B's 45 and 135, a few seconds off.
+  writeFileSync(path.join(dir, "azimuths.txt"), "station S1 1000 1000\nref A 1100 1100 45.0008\nref B 900 1100 134.9995\n" +
+    "point 101 90 100\n");
+  for (const [name, text] of Object.entries(kLists)) writeFileSync(path.join(dir, name), text);
+  await page.click("#tab-station");
+  for (const run of kOptionRuns) {
+    const label = `${run.file} ${run.args.join(" ")}`;
+    const known = run.known ?? [];
+    const args = [...run.args, ...known.flatMap((name) => ["--known", name])];
+    const native = runNative("polar-station", ["--format", "csv", "--report", "report.txt", ...args, run.file], "", dir);
+    await page.setInputFiles("#known-files", known.map((name) => path.join(dir, name)));
+    for (const [selector, value] of Object.entries({ ...run.set, ...run.also })) await setOption(selector, value);
+    await page.setInputFiles("#station-file", path.join(dir, run.file));
+    await computeStation();
+    assert.equal(await page.isHidden("#station-error"), true, label);
+    assert.deepEqual(await pointRows(), csvRows(native.out.toString("latin1")).slice(1), label);
+    assert.ok((await pointRows()).length > 0, label);
+    assert.deepEqual(await pageReferenceRows(), nativeReferenceRows(readFileSync(path.join(dir, "report.txt"), "latin1")), label);
+    assert.deepEqual(await pagePlaces(), nativePlaces(native.err), label);
+    const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
+    await download.saveAs(path.join(dir, "downloaded.csv"));
+    assert.deepEqual(readFileSync(path.join(dir, "downloaded.csv")), native.out, label);
+    // Back to no option, as the next run starts.
+    for (const selector of Object.keys({ ...run.set, ...run.also })) {
+      await setOption(selector, typeof run.set[selector] === "boolean" ? false : "");
+    }
+  }
+  await page.setInputFiles("#known-files", []);
+});
+
+// English words the page must not show outside the data and the dialog's own message.
+const kEnglish = ["the", "of", "and", "not", "no", "station", "point", "points", "reference", "references", "refused",
+  "limit", "over", "residual", "mean", "file", "choose", "chosen", "with", "from", "height", "heights", "distance",
+  "direction", "orientation", "free", "skipped", "beyond", "range", "missing", "field", "number", "line", "unknown",
+  "record", "value", "given", "before", "after", "code", "spread", "sighted", "loading", "error"];
+
+// The page's visible words, without the dialog's own message and the cells and places that hold
+// the input's data (ids, numbers, file names).
+function visibleWords() {
+  return page.evaluate(() => {
+    const words = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const parent = node.parentElement;
+      if (parent.closest(".dialog-message, .where, tbody, script, textarea, [hidden], #point-lines, .marker, #opened-name, #known-names, #design-name")) continue;
+      if (parent.closest("svg")) continue;
+      if (!parent.checkVisibility()) continue;
+      // An option's name is the program's own, as the command line takes it.
+      words.push(...node.textContent.replace(/--[a-z-]+/g, "").split(/[^\p{L}]+/u).filter((word) => word.length > 0));
+    }
+    return words;
+  });
+}
+
+test("no English word on the page outside the data and the dialog's own message", async () => {
+  const english = new Set(kEnglish);
+  const found = new Set();
+  const look = async (what) => {
+    for (const word of await visibleWords()) if (english.has(word.toLowerCase())) found.add(`${what}: ${word}`);
+  };
+  await typeSurvey(kWorked[0].values);
+  await look("point");
+  const values = [...kWorked[0].values];
+  values[6] = "1000";
+  values[5] = "1000";
+  values[4] = "x";
+  await typeSurvey(values);
+  await look("point failure");
+  await computeStationFile("stations.txt", kStationFile, "30");
+  await page.$$eval("#refusals details", (all) => all.forEach((d) => { d.open = true; }));
+  await look("station");
+  await computeStationFile("bad.txt", "station S1 1000 1000 h=1\nref A 1100 1100 0 z=100 s=x\nref 9\npoint 1 50 100 q=1\n" +
+    "pont 1\nstation F9\nref A 1100 1100 0\nref B 900 1100 100\npoint 2 50 100\n");
+  await look("refusals");
+  await computeStationFile("free.gsi", kBare);
+  await look("no station");
+  assert.deepEqual([...found], []);
+});
+
+// 500 refused lines of one cause and a few of others: grouped, five of each shown, the rest behind
+// their count.
+test("refusals are grouped by cause, the first five of each shown and the rest behind a count", async () => {
+  const lines = ["station S1 1000 1000", "ref A 1100 1100 0"];
+  for (let i = 0; i < 500; ++i) lines.push(`point ${i} 50 abc`);
+  lines.push("point 900 50", "point 901 50", "pont 1", "");
+  const text = lines.join("\n");
+  await computeStationFile("many.txt", text);
+  const native = runNative("polar-station", ["--report", "/dev/null"], text);
+  const groups = await page.$$eval("#refusals .refusal-group", (all) => all.map((group) => ({
+    shown: group.querySelectorAll(":scope > ul > li").length,
+    more: group.querySelector("summary")?.textContent ?? "",
+    all: group.querySelectorAll("li").length,
+  })));
+  assert.deepEqual(groups, [
+    { shown: 5, more: "i jeszcze 495", all: 500 },
+    { shown: 2, more: "", all: 2 },
+    { shown: 1, more: "", all: 1 },
+  ]);
+  assert.equal(groups.reduce((sum, group) => sum + group.all, 0), nativePlaces(native.err).length);
+  // The page stays short: the hidden lines take no room.
+  assert.ok(await page.evaluate(() => document.documentElement.scrollHeight) < 4000);
+});
+
+test("an empty file and a file with no station each say so", async () => {
+  await computeStationFile("empty.txt", "");
+  assert.equal(await page.textContent("#station-notice"), "Plik jest pusty: nie ma w nim obserwacji.");
+  assert.equal(await page.isVisible("#station-notice"), true);
+  await computeStationFile("nothing.txt", "# only a comment\n\n");
+  assert.equal(await page.textContent("#station-notice"), "W pliku nie ma żadnego stanowiska.");
+  await computeStationFile("s1.txt", "station S1 1000 1000\nref A 1100 1100 0\npoint 1 50 100\n");
+  assert.equal(await page.isHidden("#station-notice"), true);
+});
+
+test("on a phone: decimal keypads, the comma as the point, the failure in view, tap targets of 48 px", async () => {
+  await page.setViewportSize({ width: 375, height: 740 });
+  await showPointTab();
+  const numeric = await page.$$eval("#point-form input, #station-form input[inputmode]", (fields) =>
+    fields.filter((f) => f.inputMode !== "decimal").map((f) => f.id));
+  assert.deepEqual(numeric, []);
+  // The worked example with decimal commas gives the native result for points.
+  const commas = kWorked[1].values.map((value) => value.replace(".", ","));
+  await typeSurvey(commas);
+  assert.equal(await pageResult(), nativeResult(kWorked[1].values));
+  // A failure at the third value: its field and its message both on the screen.
+  const values = [...kWorked[0].values];
+  values[2] = "1e309";
+  await typeSurvey(values);
+  const inView = (selector) => page.$eval(selector, (node) => {
+    const box = node.getBoundingClientRect();
+    return box.top >= 0 && box.bottom <= window.innerHeight && box.height > 0;
+  });
+  assert.equal(await inView("#v3"), true);
+  assert.equal(await inView("#point-error"), true);
+  // Every control a finger taps, in both views.
+  const small = [];
+  for (const tab of ["#tab-point", "#tab-station"]) {
+    await page.click(tab);
+    await page.$eval("#station-options", (details) => { details.open = true; });
+    small.push(...await page.$$eval("button, input:not([type=file]), select, summary, .file-button, label.check", (all) =>
+      all.filter((node) => node.checkVisibility() && !(node.type === "checkbox"))
+        .map((node) => [node.id || node.textContent.trim().slice(0, 30), node.getBoundingClientRect()])
+        .filter(([, box]) => box.height < 48 || box.width < 48).map(([name, box]) => `${name} ${box.width}x${box.height}`)));
+  }
+  assert.deepEqual(small, []);
+  await page.setViewportSize({ width: 1280, height: 800 });
+});
+
+test("both views' values survive a reload, and the button clears them", async () => {
+  await typeSurvey(kWorked[1].values);
+  await computeStationFile("kept.txt", kHeightsFile, "30");
+  await setOption("#weighted", true);
+  await page.setInputFiles("#known-files", { name: "known.csv", mimeType: "text/csv", buffer: Buffer.from(kLists["known.csv"]) });
+  await computeStation();
+  const before = await pointRows();
+  await page.reload();
+  await page.waitForSelector("body.ready");
+  assert.equal(await page.getAttribute('[role="tab"][aria-selected="true"]', "id"), "tab-station");
+  assert.equal(await page.inputValue("#max-residual"), "30");
+  assert.equal(await page.isChecked("#weighted"), true);
+  assert.equal(await page.textContent("#opened-name"), "kept.txt");
+  assert.equal(await page.textContent("#known-names"), "known.csv");
+  assert.equal(await page.inputValue("#station-text"), kHeightsFile);
+  await computeStation();
+  assert.deepEqual(await pointRows(), before);
+  await showPointTab();
+  for (let i = 0; i < 10; ++i) assert.equal(await page.inputValue(`#v${i + 1}`), kWorked[1].values[i]);
+  await page.click("#forget");
+  await page.reload();
+  await page.waitForSelector("body.ready");
+  assert.equal(await page.inputValue("#v1"), "");
+  assert.equal(await page.inputValue("#max-residual"), "");
+  assert.equal(await page.isChecked("#weighted"), false);
+  assert.equal(await page.inputValue("#station-text"), "");
+  assert.equal(await page.textContent("#known-names"), "listy punktów albo bloki GSI; można kilka");
 });
 
 test("screenshots at 1280x800 and 375x740, and nothing wider than a phone of 360 px", async () => {
@@ -526,7 +836,7 @@ test("screenshots at 1280x800 and 375x740, and nothing wider than a phone of 360
     assert.ok(await page.evaluate(() => document.documentElement.scrollWidth) <= width, `point at ${width}`);
     await page.click("#tab-station");
     await page.setInputFiles("#station-file", { name: "stations.txt", mimeType: "text/plain", buffer: Buffer.from(kStationFile) });
-    await page.click("#compute-station");
+    await computeStation();
     await page.screenshot({ path: path.join(shotsDir, `station-${width}x${height}.png`), fullPage: true });
     assert.ok(await page.evaluate(() => document.documentElement.scrollWidth) <= width, `station at ${width}`);
   }

@@ -144,11 +144,17 @@ function nativeRows(name, text) {
 
 // ---- The page ----
 
+// Computes the station view's input, and waits till its files are read and the run is shown.
+async function computeStation() {
+  await page.click("#compute-station");
+  await page.waitForSelector('#station-outcome[aria-busy="false"]', { state: "attached" });
+}
+
 async function computeStationFile(name, text) {
   await page.click("#tab-station");
   await page.setInputFiles("#station-file", { name, mimeType: "text/plain", buffer: Buffer.from(text) });
-  await page.fill("#max-residual", "");
-  await page.click("#compute-station");
+  await page.$eval("#max-residual", (field) => { field.value = ""; });
+  await computeStation();
   await inView("#station-sketch");
 }
 

@@ -46,7 +46,8 @@ function runPage(input, name, args, design) {
       const m = window.textsModule;
       const encoder = new TextEncoder();
       const all = design ? [...args, "--stakeout", design.name] : args;
-      const texts = [input, all.join("\n"), name, design ? design.text : ""];
+      const texts = [input, all.join("\n"), name];
+      if (design) texts.push(design.name, design.text);
       const pointers = [];
       const call = [];
       for (const text of texts) {
@@ -57,7 +58,10 @@ function runPage(input, name, args, design) {
         pointers.push(pointer);
         call.push(pointer, bytes.length);
       }
-      const status = m._polar_run_station(call[0], call[1], call[2], call[3], call[4], call[6], call[7]);
+      // The list to set out is opened by its name, as the page opens it.
+      m._polar_clear_files();
+      if (design) m._polar_add_file(call[6], call[7], call[8], call[9]);
+      const status = m._polar_run_station(call[0], call[1], call[2], call[3], call[4]);
       for (const pointer of pointers) m._free(pointer);
       const part = (index) =>
         new TextDecoder().decode(m.HEAPU8.slice(m._polar_part(index), m._polar_part(index) + m._polar_part_length(index)));
