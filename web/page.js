@@ -180,6 +180,7 @@
       event.preventDefault();
       computePoint();
     });
+    $("point-form").addEventListener("input", () => saveSoon());
   }
 
   // ---- A station file: polar-station ----
@@ -241,6 +242,40 @@
       module._polar_run_station(bytes, length, argv, argvLength, namePointer));
   }
 
+  // How many rows of the points, or of the lines set out, are shown at first: a phone need not lay
+  // out ten thousand of them. The rest come with a button; the downloads hold every one.
+  const FIRST_ROWS = 1000;
+
+  // Fills `body` with `rows`, each cell a text, the first heading its row; the columns `numbers`
+  // right-aligned, the rows `marked` marked. Past `limit` rows the button `more` shows the rest.
+  function fillRows(body, rows, { numbers = new Set(), marked = new Set(), limit = Infinity, more = null } = {}) {
+    body.textContent = "";
+    const add = (from, to) => {
+      const fragment = document.createDocumentFragment();
+      for (let index = from; index < to; ++index) {
+        const row = document.createElement("tr");
+        if (marked.has(index)) row.className = "over-limit";
+        rows[index].forEach((value, column) => {
+          const cell = document.createElement(column === 0 ? "th" : "td");
+          if (column === 0) cell.scope = "row";
+          cell.textContent = value ?? "";
+          if (numbers.has(column)) cell.className = "number";
+          row.appendChild(cell);
+        });
+        fragment.appendChild(row);
+      }
+      body.appendChild(fragment);
+    };
+    add(0, Math.min(rows.length, limit));
+    if (!more) return;
+    more.hidden = rows.length <= limit;
+    more.textContent = `Pokaż wszystkie (${rows.length})`;
+    more.onclick = () => {
+      add(limit, rows.length);
+      more.hidden = true;
+    };
+  }
+
   // A table of `rows` under `head`, each cell a text; the columns `numbers` right-aligned, the rows
   // `marked` marked. The first column heads its rows.
   function table(head, rows, { numbers = new Set(), marked = new Set(), className = "" } = {}) {
@@ -256,18 +291,7 @@
       if (numbers.has(column)) th.className = "number";
       tr.appendChild(th);
     });
-    const body = t.createTBody();
-    rows.forEach((values, index) => {
-      const row = body.insertRow();
-      if (marked.has(index)) row.className = "over-limit";
-      values.forEach((value, column) => {
-        const cell = document.createElement(column === 0 ? "th" : "td");
-        if (column === 0) cell.scope = "row";
-        cell.textContent = value ?? "";
-        if (numbers.has(column)) cell.className = "number";
-        row.appendChild(cell);
-      });
-    });
+    fillRows(t.createTBody(), rows, { numbers, marked });
     box.appendChild(t);
     return box;
   }
@@ -436,39 +460,22 @@
     const t = $("points-table");
     const heights = run.points.some((point) => point.H !== undefined || point.code !== undefined);
     t.classList.toggle("with-heights", heights);
-    const body = t.tBodies[0];
-    body.textContent = "";
-    for (const point of run.points) {
-      const tr = body.insertRow();
+    const rows = run.points.map((point) => {
       const values = [point.id, point.X, point.Y];
       if (heights) values.push(point.H ?? "", point.code ?? "");
       values.push(run.stations[point.station].id);
-      values.forEach((value, column) => {
-        const cell = document.createElement(column === 0 ? "th" : "td");
-        if (column === 0) cell.scope = "row";
-        cell.textContent = value;
-        if (column >= 1 && column <= (heights ? 3 : 2)) cell.className = "number";
-        tr.appendChild(cell);
-      });
-    }
+      return values;
+    });
+    fillRows(t.tBodies[0], rows, { numbers: new Set(heights ? [1, 2, 3] : [1, 2]), limit: FIRST_ROWS, more: $("points-more") });
   }
 
   // The design points set out, where a list was given.
   function showSetOut(run) {
     $("stakeout-outcome").hidden = run.set_out.length === 0;
-    const body = $("stakeout-table").tBodies[0];
-    body.textContent = "";
-    for (const line of run.set_out) {
-      const tr = body.insertRow();
-      [line.id, line.station, line.azimuth, line.direction, line.distance, line.height ?? "", line.dH ?? ""].forEach(
-        (value, column) => {
-          const cell = document.createElement(column === 0 ? "th" : "td");
-          if (column === 0) cell.scope = "row";
-          cell.textContent = value;
-          if (column >= 2) cell.className = "number";
-          tr.appendChild(cell);
-        });
-    }
+    const rows = run.set_out.map((line) =>
+      [line.id, line.station, line.azimuth, line.direction, line.distance, line.height ?? "", line.dH ?? ""]);
+    fillRows($("stakeout-table").tBodies[0], rows, { numbers: new Set([2, 3, 4, 5, 6]), limit: FIRST_ROWS,
+      more: $("stakeout-more") });
   }
 
   // What a run without a station says: an empty file, or one with no station in it.
@@ -670,6 +677,7 @@
   // Keeps the page's values; where the browser has no room for the files, the values without them.
   function saveState() {
     clearTimeout(saveTimer);
+    saveTimer = 0;
     const state = pageState();
     try {
       localStorage.setItem(STORAGE_KEY, JSON.stringify(state));
@@ -716,6 +724,7 @@
 
   function forgetState() {
     clearTimeout(saveTimer);
+    saveTimer = 0;
     try {
       localStorage.removeItem(STORAGE_KEY);
     } catch {
@@ -737,6 +746,10 @@
     setUpStation();
     restoreState();
     $("forget").addEventListener("click", forgetState);
+    // A value typed just before the page goes is kept too.
+    window.addEventListener("pagehide", () => {
+      if (saveTimer) saveState();
+    });
     for (const tab of document.querySelectorAll('[role="tab"]')) tab.addEventListener("click", saveSoon);
     Sketch.draw($("point-sketch"), { points: [] });
     Sketch.draw($("station-sketch"), { points: [] });

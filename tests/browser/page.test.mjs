@@ -754,6 +754,21 @@ test("refusals are grouped by cause, the first five of each shown and the rest b
   assert.ok(await page.evaluate(() => document.documentElement.scrollHeight) < 4000);
 });
 
+test("a station of 1,200 points shows 1,000 rows, and the rest with a button, as polar-station writes them", async () => {
+  const lines = ["station S1 5600123.456 7400456.789", "ref A 5600223.456 7400556.789 0"];
+  for (let i = 0; i < 1200; ++i) lines.push(`point ${i + 1} ${((i * 0.397) % 400).toFixed(4)} ${(10 + i).toFixed(3)}`);
+  const text = `${lines.join("\n")}\n`;
+  await computeStationFile("many-points.txt", text);
+  assert.equal(await page.$$eval("#points-table tbody tr", (trs) => trs.length), 1000);
+  assert.equal(await page.textContent("#points-more"), "Pokaż wszystkie (1200)");
+  await page.click("#points-more");
+  assert.equal(await page.isHidden("#points-more"), true);
+  const native = runNative("polar-station", ["--format", "csv"], text);
+  assert.deepEqual(await pointRows(), csvRows(native.out.toString("latin1")).slice(1));
+  await computeStationFile("s1.txt", "station S1 1000 1000\nref A 1100 1100 0\npoint 1 50 100\n");
+  assert.equal(await page.isHidden("#points-more"), true);
+});
+
 test("an empty file and a file with no station each say so", async () => {
   await computeStationFile("empty.txt", "");
   assert.equal(await page.textContent("#station-notice"), "Plik jest pusty: nie ma w nim obserwacji.");
@@ -799,6 +814,12 @@ test("on a phone: decimal keypads, the comma as the point, the failure in view, 
 });
 
 test("both views' values survive a reload, and the button clears them", async () => {
+  // The point form's values are kept as they are typed, without a computation.
+  await showPointTab();
+  for (let i = 0; i < 10; ++i) await page.fill(`#v${i + 1}`, kWorked[2].values[i]);
+  await page.reload();
+  await page.waitForSelector("body.ready");
+  for (let i = 0; i < 10; ++i) assert.equal(await page.inputValue(`#v${i + 1}`), kWorked[2].values[i]);
   await typeSurvey(kWorked[1].values);
   await computeStationFile("kept.txt", kHeightsFile, "30");
   await setOption("#weighted", true);
