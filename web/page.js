@@ -344,13 +344,13 @@
         `Stanowisko swobodne z ${fromReferences(refs.length)}, ` +
         `nadwyżka obserwacji ${free.redundancy}.`, "summary"));
       const figures = [
-        ["X [m]", station.X, free.sd_X_mm],
-        ["Y [m]", station.Y, free.sd_Y_mm],
-        ["Stała orientacji [g]", free.orientation, free.sd_orientation_cc],
+        ["X", `${station.X} m`, `${free.sd_X_mm} mm`],
+        ["Y", `${station.Y} m`, `${free.sd_Y_mm} mm`],
+        ["Stała orientacji", `${free.orientation} g`, `${free.sd_orientation_cc} cc`],
       ];
-      if (free.scale_ppm !== undefined) figures.push(["Skala [ppm]", free.scale_ppm, free.sd_scale_ppm]);
-      figures.push(["Błąd średni typowej obserwacji", free.sd0 ?? "bez kontroli (brak nadwyżki)", ""]);
-      block.appendChild(table(["Wielkość", "Wartość", "Błąd średni [mm, cc, ppm]"], figures,
+      if (free.scale_ppm !== undefined) figures.push(["Skala", `${free.scale_ppm} ppm`, `${free.sd_scale_ppm} ppm`]);
+      figures.push(["Błąd średni typowego spostrzeżenia m₀", free.sd0 ?? "bez kontroli (brak nadwyżki)", ""]);
+      block.appendChild(table(["Wielkość", "Wartość", "Błąd średni"], figures,
         { numbers: new Set([1, 2]), className: "free-figures" }));
     } else {
       const how = ORIENTATIONS[station.orientation.how];

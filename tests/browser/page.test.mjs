@@ -353,11 +353,23 @@ test("a free station and a list to set out give polar-station's table of the lin
   const design = "id,X,Y,H\nP1,1050,1050,101.2\nP2,900,1000,\n";
   writeFileSync(path.join(dir, "f1.txt"), free);
   writeFileSync(path.join(dir, "design.csv"), design);
-  const native = runNative("polar-station", ["--format", "csv", "--stakeout", "design.csv", "f1.txt"], "", dir);
+  const native = runNative("polar-station", ["--format", "csv", "--report", "report.txt", "--stakeout", "design.csv",
+    "f1.txt"], "", dir);
   assert.equal(native.status, 0, native.err);
   await page.click("#tab-station");
   await page.setInputFiles("#stakeout-file", path.join(dir, "design.csv"));
   await computeStationFile("f1.txt", free);
+  // The free station's figures, and its references' residuals, as the native report has them.
+  const report = readFileSync(path.join(dir, "report.txt"), "latin1");
+  const [, x, sdX, y, sdY] = /^  X (\S+) \(sd (\S+) mm\), Y (\S+) \(sd (\S+) mm\)$/m.exec(report);
+  const [, orientation, sdOrientation, sd0] = /^  orientation (\S+) \(sd (\S+) cc\), sd of unit weight (\S+)$/m.exec(report);
+  assert.deepEqual(await page.$$eval("#report .free-figures tbody tr", (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent))), [
+    ["X", `${x} m`, `${sdX} mm`],
+    ["Y", `${y} m`, `${sdY} mm`],
+    ["Stała orientacji", `${orientation} g`, `${sdOrientation} cc`],
+    ["Błąd średni typowego spostrzeżenia m₀", sd0, ""],
+  ]);
+  assert.deepEqual(await pageReferenceRows(), nativeReferenceRows(report));
   const rows = await page.$$eval("#stakeout-table tbody tr", (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
   const nativeRows = csvRows(native.out.toString("latin1"));
   // The list has heights, the station none: the lines' height and dH are empty. The page's table
