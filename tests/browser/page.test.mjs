@@ -261,6 +261,23 @@ function pageReferenceRows() {
       [...tr.cells].map((c) => c.textContent).filter((text) => text !== ""))));
 }
 
+// The native report's tables of the heights the references give, station by station (those with
+// one): each row's id, known height, the station's height it gives, and its residual.
+function nativeHeightRows(report) {
+  const blocks = [];
+  for (const line of report.split("\n")) {
+    if (/^  ref +known H/.test(line)) blocks.push([]);
+    const row = /^  (\S+) +(-?\d+\.\d{3}) +(-?\d+\.\d{3}) +(-?\d+\.\d) mm$/.exec(line);
+    if (row) blocks.at(-1).push(row.slice(1));
+  }
+  return blocks;
+}
+
+function pageHeightRows() {
+  return page.$$eval("#report .station-block .heights", (tables) => tables.map((table) =>
+    [...table.querySelectorAll("tbody tr")].map((tr) => [...tr.cells].map((c) => c.textContent))));
+}
+
 // Where each native message lies ("f.txt:3", or "f.txt" for a whole file), sorted; and the page's.
 // The page names the text pasted, standard input, "tekst".
 function nativePlaces(err) {
@@ -668,6 +685,7 @@ test("each option set on the form gives polar-station's points, tables, messages
     "point 101 90 100\n");
   for (const [name, text] of Object.entries(kLists)) writeFileSync(path.join(dir, name), text);
   await page.click("#tab-station");
+  let heightTables = 0;
   for (const run of kOptionRuns) {
     const label = `${run.file} ${run.args.join(" ")}`;
     const known = run.known ?? [];
@@ -680,7 +698,10 @@ test("each option set on the form gives polar-station's points, tables, messages
     assert.equal(await page.isHidden("#station-error"), true, label);
     assert.deepEqual(await pointRows(), csvRows(native.out.toString("latin1")).slice(1), label);
     assert.ok((await pointRows()).length > 0, label);
-    assert.deepEqual(await pageReferenceRows(), nativeReferenceRows(readFileSync(path.join(dir, "report.txt"), "latin1")), label);
+    const report = readFileSync(path.join(dir, "report.txt"), "latin1");
+    assert.deepEqual(await pageReferenceRows(), nativeReferenceRows(report), label);
+    assert.deepEqual(await pageHeightRows(), nativeHeightRows(report), label);
+    heightTables += nativeHeightRows(report).length;
     assert.deepEqual(await pagePlaces(), nativePlaces(native.err), label);
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
     await download.saveAs(path.join(dir, "downloaded.csv"));
@@ -691,6 +712,7 @@ test("each option set on the form gives polar-station's points, tables, messages
     }
   }
   await page.setInputFiles("#known-files", []);
+  assert.ok(heightTables >= 3, String(heightTables));
 });
 
 // English words the page must not show outside the data and the dialog's own message.
