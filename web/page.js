@@ -404,9 +404,27 @@
     return block;
   }
 
+  // How a list's columns were taken, and the names of its axes.
+  const READ_BY = {
+    header: "kolumny według nagłówka",
+    position: "bez nagłówka, kolumny według kolejności",
+    gsi: "z bloków współrzędnych GSI",
+  };
+  const AXES = { id: "numer", X: "X", Y: "Y", H: "H", code: "kod" };
+
+  // Each list of known coordinates read: its points, and how its columns were taken.
+  function knownListLine(list) {
+    const columns = list.columns.map((column) => (column.name ? `${AXES[column.axis]} „${column.name}”` : AXES[column.axis]));
+    let text = `Lista ${list.file}: ${Texts.counted(list.points, "punkt", "punkty", "punktów")}, ${READ_BY[list.read_by]}`;
+    if (list.read_by !== "gsi") text += `: ${columns.join(", ")}`;
+    if (list.ignored.length > 0) text += `; pominięte kolumny: ${list.ignored.map((name) => `„${name}”`).join(", ")}`;
+    return paragraph(`${text}.`, "known-list");
+  }
+
   function showReport(run) {
     const report = $("report");
     report.textContent = "";
+    for (const list of run.known_lists) report.appendChild(knownListLine(list));
     run.stations.forEach((station, index) => report.appendChild(stationBlock(station, index, run, run.messages)));
     if (run.stations.length === 0) report.appendChild(paragraph("brak stanowisk", "none"));
   }

@@ -686,6 +686,7 @@ test("each option set on the form gives polar-station's points, tables, messages
   for (const [name, text] of Object.entries(kLists)) writeFileSync(path.join(dir, name), text);
   await page.click("#tab-station");
   let heightTables = 0;
+  const lists = [];
   for (const run of kOptionRuns) {
     const label = `${run.file} ${run.args.join(" ")}`;
     const known = run.known ?? [];
@@ -702,6 +703,7 @@ test("each option set on the form gives polar-station's points, tables, messages
     assert.deepEqual(await pageReferenceRows(), nativeReferenceRows(report), label);
     assert.deepEqual(await pageHeightRows(), nativeHeightRows(report), label);
     heightTables += nativeHeightRows(report).length;
+    lists.push(...await page.$$eval("#report .known-list", (all) => all.map((p) => p.textContent)));
     assert.deepEqual(await pagePlaces(), nativePlaces(native.err), label);
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
     await download.saveAs(path.join(dir, "downloaded.csv"));
@@ -713,6 +715,12 @@ test("each option set on the form gives polar-station's points, tables, messages
   }
   await page.setInputFiles("#known-files", []);
   assert.ok(heightTables >= 3, String(heightTables));
+  // Each list as the page tells how its columns were taken: by its header, or by position with the
+  // axes --known-axes en gives them.
+  assert.deepEqual([...new Set(lists)], [
+    "Lista known.csv: 3 punkty, kolumny według nagłówka: numer „id”, X „N”, Y „E”, H „H”.",
+    "Lista known-en.txt: 3 punkty, bez nagłówka, kolumny według kolejności: numer, Y, X.",
+  ]);
 });
 
 // English words the page must not show outside the data and the dialog's own message.
