@@ -302,26 +302,34 @@ const Sketch = (() => {
   // text's advance in that font, from a canvas, so that thousands of labels are not laid out for
   // their sizes: only those placed are. The markers are all shown while measured.
   function measure(sketch) {
-    if (sketch.measured || boxSize(sketch.svg) === null) return sketch.measured;
+    // A box not shown has no layout (its style says so, without a layout asked for, where the
+    // browser can tell).
+    const svg = sketch.svg;
+    const visible = svg.checkVisibility ? svg.checkVisibility() : svg.getClientRects().length > 0;
+    if (sketch.measured || !visible) return sketch.measured;
     for (const marker of sketch.markers) {
       marker.node.removeAttribute("display");
       marker.shown = true;
     }
+    // The first label of each kind, shown together, so that the drawing is laid out once for them.
+    const probes = new Map();
+    for (const marker of sketch.markers) {
+      if (marker.label && !probes.has(marker.p.kind)) probes.set(marker.p.kind, marker.label);
+    }
+    for (const label of probes.values()) label.removeAttribute("display");
     context ??= document.createElement("canvas").getContext("2d");
-    const fonts = new Map();  // by the marker's kind: its labels' font, offsets and height
+    const fonts = new Map();  // by kind: its labels' font, offsets and height
+    for (const [kind, label] of probes) {
+      const box = label.getBBox();
+      context.font = getComputedStyle(label).font;
+      // The drawing's width of the text beyond its advance, where it differs.
+      const extra = Math.max(box.width - context.measureText(label.textContent).width, 0);
+      fonts.set(kind, { css: context.font, x: box.x, y: box.y, height: box.height, extra });
+    }
+    for (const label of probes.values()) label.setAttribute("display", "none");
     for (const marker of sketch.markers) {
       if (!marker.label) continue;
-      let font = fonts.get(marker.p.kind);
-      if (!font) {
-        marker.label.removeAttribute("display");
-        const box = marker.label.getBBox();
-        marker.label.setAttribute("display", "none");
-        context.font = getComputedStyle(marker.label).font;
-        // The drawing's width of the text beyond its advance, where it differs.
-        const extra = Math.max(box.width - context.measureText(marker.label.textContent).width, 0);
-        font = { css: context.font, x: box.x, y: box.y, height: box.height, extra };
-        fonts.set(marker.p.kind, font);
-      }
+      const font = fonts.get(marker.p.kind);
       if (context.font !== font.css) context.font = font.css;
       const width = context.measureText(marker.label.textContent).width + font.extra;
       marker.size = { x: font.x, y: font.y, width, height: font.height };
