@@ -66,7 +66,7 @@ const peer = await page.evaluate((texts) => {
   return { microseconds: ((performance.now() - start) / 1e6) * 1000, sink };
 }, values);
 
-// A station of 10,000 points: the run, the table, the report and the sketch.
+// A station of 10,000 points: the run, the tables, the messages, the sketch and the values kept.
 const lines = ["station S1 5600123.456 7400456.789", "ref A 5600223.456 7400556.789 0",
   "ref B 5600023.456 7400556.789 100.0003", "ref C 5600123.456 7400656.789 50.0001"];
 for (let i = 0; i < 10000; ++i) lines.push(`point ${i + 1} ${((i * 0.0397) % 400).toFixed(4)} ${(10 + (i % 997)).toFixed(3)}`);
@@ -78,11 +78,18 @@ await page.evaluate((text) => {
 }, `${lines.join("\n")}\n`);
 const station = [];
 for (let i = 0; i < 5; ++i) {
-  station.push(await page.evaluate(() => {
+  // The click starts the run once the files chosen are read; the outcome is busy till it is shown.
+  station.push(await page.evaluate(() => new Promise((resolve) => {
+    const outcome = document.getElementById("station-outcome");
     const start = performance.now();
+    const observer = new MutationObserver(() => {
+      if (outcome.getAttribute("aria-busy") !== "false") return;
+      observer.disconnect();
+      resolve(performance.now() - start);
+    });
+    observer.observe(outcome, { attributes: true, attributeFilter: ["aria-busy"] });
     document.getElementById("compute-station").click();
-    return performance.now() - start;
-  }));
+  })));
 }
 const rows = await page.$$eval("#points-table tbody tr", (trs) => trs.length);
 

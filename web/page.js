@@ -180,6 +180,7 @@
       event.preventDefault();
       computePoint();
     });
+    $("point-form").addEventListener("input", () => saveSoon());
   }
 
   // ---- A station file: polar-station ----
@@ -241,6 +242,40 @@
       module._polar_run_station(bytes, length, argv, argvLength, namePointer));
   }
 
+  // How many rows of the points, or of the lines set out, are shown at first: a phone need not lay
+  // out ten thousand of them. The rest come with a button; the downloads hold every one.
+  const FIRST_ROWS = 1000;
+
+  // Fills `body` with `rows`, each cell a text, the first heading its row; the columns `numbers`
+  // right-aligned, the rows `marked` marked. Past `limit` rows the button `more` shows the rest.
+  function fillRows(body, rows, { numbers = new Set(), marked = new Set(), limit = Infinity, more = null } = {}) {
+    body.textContent = "";
+    const add = (from, to) => {
+      const fragment = document.createDocumentFragment();
+      for (let index = from; index < to; ++index) {
+        const row = document.createElement("tr");
+        if (marked.has(index)) row.className = "over-limit";
+        rows[index].forEach((value, column) => {
+          const cell = document.createElement(column === 0 ? "th" : "td");
+          if (column === 0) cell.scope = "row";
+          cell.textContent = value ?? "";
+          if (numbers.has(column)) cell.className = "number";
+          row.appendChild(cell);
+        });
+        fragment.appendChild(row);
+      }
+      body.appendChild(fragment);
+    };
+    add(0, Math.min(rows.length, limit));
+    if (!more) return;
+    more.hidden = rows.length <= limit;
+    more.textContent = `Pokaż wszystkie (${rows.length})`;
+    more.onclick = () => {
+      add(limit, rows.length);
+      more.hidden = true;
+    };
+  }
+
   // A table of `rows` under `head`, each cell a text; the columns `numbers` right-aligned, the rows
   // `marked` marked. The first column heads its rows.
   function table(head, rows, { numbers = new Set(), marked = new Set(), className = "" } = {}) {
@@ -256,18 +291,7 @@
       if (numbers.has(column)) th.className = "number";
       tr.appendChild(th);
     });
-    const body = t.createTBody();
-    rows.forEach((values, index) => {
-      const row = body.insertRow();
-      if (marked.has(index)) row.className = "over-limit";
-      values.forEach((value, column) => {
-        const cell = document.createElement(column === 0 ? "th" : "td");
-        if (column === 0) cell.scope = "row";
-        cell.textContent = value ?? "";
-        if (numbers.has(column)) cell.className = "number";
-        row.appendChild(cell);
-      });
-    });
+    fillRows(t.createTBody(), rows, { numbers, marked });
     box.appendChild(t);
     return box;
   }
@@ -320,13 +344,13 @@
         `Stanowisko swobodne z ${fromReferences(refs.length)}, ` +
         `nadwyżka obserwacji ${free.redundancy}.`, "summary"));
       const figures = [
-        ["X [m]", station.X, free.sd_X_mm],
-        ["Y [m]", station.Y, free.sd_Y_mm],
-        ["Stała orientacji [g]", free.orientation, free.sd_orientation_cc],
+        ["X", `${station.X} m`, `${free.sd_X_mm} mm`],
+        ["Y", `${station.Y} m`, `${free.sd_Y_mm} mm`],
+        ["Stała orientacji", `${free.orientation} g`, `${free.sd_orientation_cc} cc`],
       ];
-      if (free.scale_ppm !== undefined) figures.push(["Skala [ppm]", free.scale_ppm, free.sd_scale_ppm]);
-      figures.push(["Błąd średni typowej obserwacji", free.sd0 ?? "bez kontroli (brak nadwyżki)", ""]);
-      block.appendChild(table(["Wielkość", "Wartość", "Błąd średni [mm, cc, ppm]"], figures,
+      if (free.scale_ppm !== undefined) figures.push(["Skala", `${free.scale_ppm} ppm`, `${free.sd_scale_ppm} ppm`]);
+      figures.push(["Błąd średni typowego spostrzeżenia m₀", free.sd0 ?? "bez kontroli (brak nadwyżki)", ""]);
+      block.appendChild(table(["Wielkość", "Wartość", "Błąd średni"], figures,
         { numbers: new Set([1, 2]), className: "free-figures" }));
     } else {
       const how = ORIENTATIONS[station.orientation.how];
@@ -380,9 +404,27 @@
     return block;
   }
 
+  // How a list's columns were taken, and the names of its axes.
+  const READ_BY = {
+    header: "kolumny według nagłówka",
+    position: "bez nagłówka, kolumny według kolejności",
+    gsi: "z bloków współrzędnych GSI",
+  };
+  const AXES = { id: "numer", X: "X", Y: "Y", H: "H", code: "kod" };
+
+  // Each list of known coordinates read: its points, and how its columns were taken.
+  function knownListLine(list) {
+    const columns = list.columns.map((column) => (column.name ? `${AXES[column.axis]} „${column.name}”` : AXES[column.axis]));
+    let text = `Lista ${list.file}: ${Texts.counted(list.points, "punkt", "punkty", "punktów")}, ${READ_BY[list.read_by]}`;
+    if (list.read_by !== "gsi") text += `: ${columns.join(", ")}`;
+    if (list.ignored.length > 0) text += `; pominięte kolumny: ${list.ignored.map((name) => `„${name}”`).join(", ")}`;
+    return paragraph(`${text}.`, "known-list");
+  }
+
   function showReport(run) {
     const report = $("report");
     report.textContent = "";
+    for (const list of run.known_lists) report.appendChild(knownListLine(list));
     run.stations.forEach((station, index) => report.appendChild(stationBlock(station, index, run, run.messages)));
     if (run.stations.length === 0) report.appendChild(paragraph("brak stanowisk", "none"));
   }
@@ -436,39 +478,22 @@
     const t = $("points-table");
     const heights = run.points.some((point) => point.H !== undefined || point.code !== undefined);
     t.classList.toggle("with-heights", heights);
-    const body = t.tBodies[0];
-    body.textContent = "";
-    for (const point of run.points) {
-      const tr = body.insertRow();
+    const rows = run.points.map((point) => {
       const values = [point.id, point.X, point.Y];
       if (heights) values.push(point.H ?? "", point.code ?? "");
       values.push(run.stations[point.station].id);
-      values.forEach((value, column) => {
-        const cell = document.createElement(column === 0 ? "th" : "td");
-        if (column === 0) cell.scope = "row";
-        cell.textContent = value;
-        if (column >= 1 && column <= (heights ? 3 : 2)) cell.className = "number";
-        tr.appendChild(cell);
-      });
-    }
+      return values;
+    });
+    fillRows(t.tBodies[0], rows, { numbers: new Set(heights ? [1, 2, 3] : [1, 2]), limit: FIRST_ROWS, more: $("points-more") });
   }
 
   // The design points set out, where a list was given.
   function showSetOut(run) {
     $("stakeout-outcome").hidden = run.set_out.length === 0;
-    const body = $("stakeout-table").tBodies[0];
-    body.textContent = "";
-    for (const line of run.set_out) {
-      const tr = body.insertRow();
-      [line.id, line.station, line.azimuth, line.direction, line.distance, line.height ?? "", line.dH ?? ""].forEach(
-        (value, column) => {
-          const cell = document.createElement(column === 0 ? "th" : "td");
-          if (column === 0) cell.scope = "row";
-          cell.textContent = value;
-          if (column >= 2) cell.className = "number";
-          tr.appendChild(cell);
-        });
-    }
+    const rows = run.set_out.map((line) =>
+      [line.id, line.station, line.azimuth, line.direction, line.distance, line.height ?? "", line.dH ?? ""]);
+    fillRows($("stakeout-table").tBodies[0], rows, { numbers: new Set([2, 3, 4, 5, 6]), limit: FIRST_ROWS,
+      more: $("stakeout-more") });
   }
 
   // What a run without a station says: an empty file, or one with no station in it.
@@ -670,6 +695,7 @@
   // Keeps the page's values; where the browser has no room for the files, the values without them.
   function saveState() {
     clearTimeout(saveTimer);
+    saveTimer = 0;
     const state = pageState();
     try {
       localStorage.setItem(STORAGE_KEY, JSON.stringify(state));
@@ -716,6 +742,7 @@
 
   function forgetState() {
     clearTimeout(saveTimer);
+    saveTimer = 0;
     try {
       localStorage.removeItem(STORAGE_KEY);
     } catch {
@@ -737,6 +764,10 @@
     setUpStation();
     restoreState();
     $("forget").addEventListener("click", forgetState);
+    // A value typed just before the page goes is kept too.
+    window.addEventListener("pagehide", () => {
+      if (saveTimer) saveState();
+    });
     for (const tab of document.querySelectorAll('[role="tab"]')) tab.addEventListener("click", saveSoon);
     Sketch.draw($("point-sketch"), { points: [] });
     Sketch.draw($("station-sketch"), { points: [] });

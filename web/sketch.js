@@ -259,7 +259,8 @@ const Sketch = (() => {
       let label = null;
       if (!labelled.has(key)) {
         labelled.add(key);
-        label = element("text", { class: "label" }, node);
+        // Hidden till placed: thousands of labels are not laid out to be measured.
+        label = element("text", { class: "label", display: "none" }, node);
         label.textContent = p.id;
       }
       markerOf.set(index, sketch.markers.length);
@@ -267,7 +268,8 @@ const Sketch = (() => {
       // view.
       node.setAttribute("transform", "translate(0 0)");
       const move = node.transform.baseVal.getItem(0);
-      sketch.markers.push({ p, index, node, label, move, size: null, r: REACH[p.kind], at: [0, 0], shown: true });
+      sketch.markers.push({ p, index, node, label, move, size: null, r: REACH[p.kind], at: [0, 0], shown: true,
+        labelShown: false });
     }
     for (const marker of sketch.markers) {
       for (const from of marker.p.from) {
@@ -293,20 +295,44 @@ const Sketch = (() => {
     update(sketch);
   }
 
-  // Each label's size, once it can be measured (a box not shown has no layout); the markers and
-  // labels are all shown while measured, and then all at once, so that the page is laid out once.
+  let context = null;  // a canvas's, for the labels' widths
+
+  // Each label's size, once it can be measured (a box not shown has no layout). One label of each
+  // kind is measured in the drawing, for its font's height and offsets; every label's width is its
+  // text's advance in that font, from a canvas, so that thousands of labels are not laid out for
+  // their sizes: only those placed are. The markers are all shown while measured.
   function measure(sketch) {
-    if (sketch.measured || boxSize(sketch.svg) === null) return sketch.measured;
+    // A box not shown has no layout (its style says so, without a layout asked for, where the
+    // browser can tell).
+    const svg = sketch.svg;
+    const visible = svg.checkVisibility ? svg.checkVisibility() : svg.getClientRects().length > 0;
+    if (sketch.measured || !visible) return sketch.measured;
     for (const marker of sketch.markers) {
       marker.node.removeAttribute("display");
       marker.shown = true;
-      marker.label?.removeAttribute("display");
-      marker.labelShown = true;
     }
+    // The first label of each kind, shown together, so that the drawing is laid out once for them.
+    const probes = new Map();
+    for (const marker of sketch.markers) {
+      if (marker.label && !probes.has(marker.p.kind)) probes.set(marker.p.kind, marker.label);
+    }
+    for (const label of probes.values()) label.removeAttribute("display");
+    context ??= document.createElement("canvas").getContext("2d");
+    const fonts = new Map();  // by kind: its labels' font, offsets and height
+    for (const [kind, label] of probes) {
+      const box = label.getBBox();
+      context.font = getComputedStyle(label).font;
+      // The drawing's width of the text beyond its advance, where it differs.
+      const extra = Math.max(box.width - context.measureText(label.textContent).width, 0);
+      fonts.set(kind, { css: context.font, x: box.x, y: box.y, height: box.height, extra });
+    }
+    for (const label of probes.values()) label.setAttribute("display", "none");
     for (const marker of sketch.markers) {
       if (!marker.label) continue;
-      const box = marker.label.getBBox();
-      marker.size = { x: box.x, y: box.y, width: box.width, height: box.height };
+      const font = fonts.get(marker.p.kind);
+      if (context.font !== font.css) context.font = font.css;
+      const width = context.measureText(marker.label.textContent).width + font.extra;
+      marker.size = { x: font.x, y: font.y, width, height: font.height };
     }
     sketch.measured = true;
     return true;

@@ -31,7 +31,7 @@ const Texts = (() => {
 
   function field(args) {
     if (args.column !== undefined) return `kolumna ${args.column}`;
-    return Object.hasOwn(kFields, args.field) ? kFields[args.field] : `kolumna ${quoted(args.field)}`;
+    return Object.prototype.hasOwnProperty.call(kFields, args.field) ? kFields[args.field] : `kolumna ${quoted(args.field)}`;
   }
 
   // "rekord punktu: " before what a record's line lacks; a list's line names no kind.

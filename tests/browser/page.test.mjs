@@ -261,6 +261,23 @@ function pageReferenceRows() {
       [...tr.cells].map((c) => c.textContent).filter((text) => text !== ""))));
 }
 
+// The native report's tables of the heights the references give, station by station (those with
+// one): each row's id, known height, the station's height it gives, and its residual.
+function nativeHeightRows(report) {
+  const blocks = [];
+  for (const line of report.split("\n")) {
+    if (/^  ref +known H/.test(line)) blocks.push([]);
+    const row = /^  (\S+) +(-?\d+\.\d{3}) +(-?\d+\.\d{3}) +(-?\d+\.\d) mm$/.exec(line);
+    if (row) blocks.at(-1).push(row.slice(1));
+  }
+  return blocks;
+}
+
+function pageHeightRows() {
+  return page.$$eval("#report .station-block .heights", (tables) => tables.map((table) =>
+    [...table.querySelectorAll("tbody tr")].map((tr) => [...tr.cells].map((c) => c.textContent))));
+}
+
 // Where each native message lies ("f.txt:3", or "f.txt" for a whole file), sorted; and the page's.
 // The page names the text pasted, standard input, "tekst".
 function nativePlaces(err) {
@@ -353,11 +370,23 @@ test("a free station and a list to set out give polar-station's table of the lin
   const design = "id,X,Y,H\nP1,1050,1050,101.2\nP2,900,1000,\n";
   writeFileSync(path.join(dir, "f1.txt"), free);
   writeFileSync(path.join(dir, "design.csv"), design);
-  const native = runNative("polar-station", ["--format", "csv", "--stakeout", "design.csv", "f1.txt"], "", dir);
+  const native = runNative("polar-station", ["--format", "csv", "--report", "report.txt", "--stakeout", "design.csv",
+    "f1.txt"], "", dir);
   assert.equal(native.status, 0, native.err);
   await page.click("#tab-station");
   await page.setInputFiles("#stakeout-file", path.join(dir, "design.csv"));
   await computeStationFile("f1.txt", free);
+  // The free station's figures, and its references' residuals, as the native report has them.
+  const report = readFileSync(path.join(dir, "report.txt"), "latin1");
+  const [, x, sdX, y, sdY] = /^  X (\S+) \(sd (\S+) mm\), Y (\S+) \(sd (\S+) mm\)$/m.exec(report);
+  const [, orientation, sdOrientation, sd0] = /^  orientation (\S+) \(sd (\S+) cc\), sd of unit weight (\S+)$/m.exec(report);
+  assert.deepEqual(await page.$$eval("#report .free-figures tbody tr", (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent))), [
+    ["X", `${x} m`, `${sdX} mm`],
+    ["Y", `${y} m`, `${sdY} mm`],
+    ["Stała orientacji", `${orientation} g`, `${sdOrientation} cc`],
+    ["Błąd średni typowego spostrzeżenia m₀", sd0, ""],
+  ]);
+  assert.deepEqual(await pageReferenceRows(), nativeReferenceRows(report));
   const rows = await page.$$eval("#stakeout-table tbody tr", (trs) => trs.map((tr) => [...tr.cells].map((c) => c.textContent)));
   const nativeRows = csvRows(native.out.toString("latin1"));
   // The list has heights, the station none: the lines' height and dH are empty. The page's table
@@ -656,6 +685,8 @@ test("each option set on the form gives polar-station's points, tables, messages
     "point 101 90 100\n");
   for (const [name, text] of Object.entries(kLists)) writeFileSync(path.join(dir, name), text);
   await page.click("#tab-station");
+  let heightTables = 0;
+  const lists = [];
   for (const run of kOptionRuns) {
     const label = `${run.file} ${run.args.join(" ")}`;
     const known = run.known ?? [];
@@ -668,7 +699,11 @@ test("each option set on the form gives polar-station's points, tables, messages
     assert.equal(await page.isHidden("#station-error"), true, label);
     assert.deepEqual(await pointRows(), csvRows(native.out.toString("latin1")).slice(1), label);
     assert.ok((await pointRows()).length > 0, label);
-    assert.deepEqual(await pageReferenceRows(), nativeReferenceRows(readFileSync(path.join(dir, "report.txt"), "latin1")), label);
+    const report = readFileSync(path.join(dir, "report.txt"), "latin1");
+    assert.deepEqual(await pageReferenceRows(), nativeReferenceRows(report), label);
+    assert.deepEqual(await pageHeightRows(), nativeHeightRows(report), label);
+    heightTables += nativeHeightRows(report).length;
+    lists.push(...await page.$$eval("#report .known-list", (all) => all.map((p) => p.textContent)));
     assert.deepEqual(await pagePlaces(), nativePlaces(native.err), label);
     const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
     await download.saveAs(path.join(dir, "downloaded.csv"));
@@ -679,6 +714,13 @@ test("each option set on the form gives polar-station's points, tables, messages
     }
   }
   await page.setInputFiles("#known-files", []);
+  assert.ok(heightTables >= 3, String(heightTables));
+  // Each list as the page tells how its columns were taken: by its header, or by position with the
+  // axes --known-axes en gives them.
+  assert.deepEqual([...new Set(lists)], [
+    "Lista known.csv: 3 punkty, kolumny według nagłówka: numer „id”, X „N”, Y „E”, H „H”.",
+    "Lista known-en.txt: 3 punkty, bez nagłówka, kolumny według kolejności: numer, Y, X.",
+  ]);
 });
 
 // English words the page must not show outside the data and the dialog's own message.
@@ -754,6 +796,21 @@ test("refusals are grouped by cause, the first five of each shown and the rest b
   assert.ok(await page.evaluate(() => document.documentElement.scrollHeight) < 4000);
 });
 
+test("a station of 1,200 points shows 1,000 rows, and the rest with a button, as polar-station writes them", async () => {
+  const lines = ["station S1 5600123.456 7400456.789", "ref A 5600223.456 7400556.789 0"];
+  for (let i = 0; i < 1200; ++i) lines.push(`point ${i + 1} ${((i * 0.397) % 400).toFixed(4)} ${(10 + i).toFixed(3)}`);
+  const text = `${lines.join("\n")}\n`;
+  await computeStationFile("many-points.txt", text);
+  assert.equal(await page.$$eval("#points-table tbody tr", (trs) => trs.length), 1000);
+  assert.equal(await page.textContent("#points-more"), "Pokaż wszystkie (1200)");
+  await page.click("#points-more");
+  assert.equal(await page.isHidden("#points-more"), true);
+  const native = runNative("polar-station", ["--format", "csv"], text);
+  assert.deepEqual(await pointRows(), csvRows(native.out.toString("latin1")).slice(1));
+  await computeStationFile("s1.txt", "station S1 1000 1000\nref A 1100 1100 0\npoint 1 50 100\n");
+  assert.equal(await page.isHidden("#points-more"), true);
+});
+
 test("an empty file and a file with no station each say so", async () => {
   await computeStationFile("empty.txt", "");
   assert.equal(await page.textContent("#station-notice"), "Plik jest pusty: nie ma w nim obserwacji.");
@@ -799,6 +856,12 @@ test("on a phone: decimal keypads, the comma as the point, the failure in view, 
 });
 
 test("both views' values survive a reload, and the button clears them", async () => {
+  // The point form's values are kept as they are typed, without a computation.
+  await showPointTab();
+  for (let i = 0; i < 10; ++i) await page.fill(`#v${i + 1}`, kWorked[2].values[i]);
+  await page.reload();
+  await page.waitForSelector("body.ready");
+  for (let i = 0; i < 10; ++i) assert.equal(await page.inputValue(`#v${i + 1}`), kWorked[2].values[i]);
   await typeSurvey(kWorked[1].values);
   await computeStationFile("kept.txt", kHeightsFile, "30");
   await setOption("#weighted", true);
