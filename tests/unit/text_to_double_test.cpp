@@ -179,6 +179,14 @@ TEST_F(NumberParserTest, AcceptsTheSyntaxWithTheNearestDouble) {
       // but below it: a 64-bit intermediate rounds it onto the midpoint and then up.
       {"9.1687909256895610", 0x1.2566bc3a3657fp+3},
       {"12345678901234567890123", 0x1.4ea15b273b38ap+73},
+      // 1e23 is exactly the midpoint of 0x1.52d02c7e14af6p+76 = 99999999999999991611392 and the
+      // next double up, 100000000000000008388608: a tie, to even, which one 64 x 128-bit product
+      // cannot tell from its neighbours; a hair either side of it decides, as do both doubles.
+      {"1e23", 0x1.52d02c7e14af6p+76},
+      {"100000000000000000000000.000000000001", 0x1.52d02c7e14af7p+76},
+      {"99999999999999999999999.999999999999", 0x1.52d02c7e14af6p+76},
+      {"9.9999999999999991611392e22", 0x1.52d02c7e14af6p+76},
+      {"100000000000000008388608", 0x1.52d02c7e14af7p+76},
       {"3." + Repeated('3', 100), 0x1.aaaaaaaaaaaabp+1},
       // Trailing zeros, in either part, change nothing.
       {"1" + zeros69 + "e-69", 1.0},
