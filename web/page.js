@@ -209,7 +209,9 @@
   function optionWords(control) {
     const option = control.dataset.option;
     if (control.type === "checkbox") return control.checked ? [option] : [];
-    const value = control.tagName === "SELECT" ? control.value : decimalPoint(control.value.trim());
+    // A comma is the point in the fields of numbers alone: an id keeps its commas.
+    const text = control.value.trim();
+    const value = control.tagName === "SELECT" ? control.value : control.inputMode === "decimal" ? decimalPoint(text) : text;
     if (value.length === 0) return [];
     if (option !== "--station") return [option, value];
     const x = decimalPoint($("given-station-x").value.trim());
@@ -522,7 +524,7 @@
       return words.length > 0 && refused(words);
     });
     let field = bad;
-    let text = "Opcje obliczenia są błędne.";
+    let text = null;
     if (bad && bad.id === "given-station") {
       const x = $("given-station-x");
       const y = $("given-station-y");
@@ -534,11 +536,8 @@
         field = refused(["--refraction", decimalPoint(x.value.trim())]) ? x : y;
       }
     }
-    if (field && text === "Opcje obliczenia są błędne.") {
-      const label = field.labels[0].textContent.trim();
-      text = `Zła wartość w polu „${label}”: „${field.value}”.`;
-    }
-    error(text);
+    if (field && text === null) text = `Zła wartość w polu „${field.labels[0].textContent.trim()}”: „${field.value}”.`;
+    error(text ?? "Opcje obliczenia są błędne.");
     if (field) {
       $("station-options").open = true;
       field.classList.add("invalid");

@@ -229,8 +229,12 @@ const kStationFile = [
   "",
 ].join("\n");
 
+// The rows of a CSV as the program writes it: a field with a comma or a quote is quoted, its quotes
+// doubled; no field holds a line end.
 function csvRows(text) {
-  return text.split("\r\n").filter((line) => line.length > 0).map((line) => line.split(","));
+  return text.split("\r\n").filter((line) => line.length > 0).map((line) =>
+    [...line.matchAll(/(?:^|,)("(?:[^"]|"")*"|[^,]*)/g)].map(([, field]) =>
+      (field.startsWith('"') ? field.slice(1, -1).replaceAll('""', '"') : field)));
 }
 
 // The points table's rows in the native CSV's order of columns: station, id, X, Y[, H, code].
@@ -661,6 +665,9 @@ const kDms = [
 const kOptionRuns = [
   { file: "bare.gsi", set: { "#given-station": "S1" }, args: ["--station", "S1", "1000", "1000"],
     also: { "#given-station-x": "1000", "#given-station-y": "1000" }, known: ["known.csv"] },
+  // An id's comma is no decimal point.
+  { file: "bare.gsi", set: { "#given-station": "S,1" }, args: ["--station", "S,1", "1000", "1000"],
+    also: { "#given-station-x": "1000", "#given-station-y": "1000" }, known: ["known.csv"] },
   { file: "bare.gsi", set: { "#given-station": "F1", "#weighted": true, "#max-spread": "100", "#same-point": "0,05" },
     args: ["--station", "F1", "--weighted", "--max-spread", "100", "--same-point", "0.05"], known: ["known.csv"] },
   { file: "bare.gsi", set: { "#given-station": "F1", "#scale": true, "#direction-sd": "5", "#distance-sd": "2",
@@ -809,6 +816,32 @@ test("a station of 1,200 points shows 1,000 rows, and the rest with a button, as
   assert.deepEqual(await pointRows(), csvRows(native.out.toString("latin1")).slice(1));
   await computeStationFile("s1.txt", "station S1 1000 1000\nref A 1100 1100 0\npoint 1 50 100\n");
   assert.equal(await page.isHidden("#points-more"), true);
+});
+
+test("the row limit at its boundary: 1,000 points show whole, 1,001 take the button for one", async () => {
+  for (const [count, button] of [[1000, null], [1001, "Pokaż wszystkie (1001)"]]) {
+    const lines = ["station S1 1000 1000", "ref A 1100 1100 0"];
+    for (let i = 0; i < count; ++i) lines.push(`point ${i + 1} ${((i * 0.397) % 400).toFixed(4)} ${(10 + i).toFixed(3)}`);
+    await computeStationFile(`points-${count}.txt`, `${lines.join("\n")}\n`);
+    assert.equal(await page.$$eval("#points-table tbody tr", (trs) => trs.length), 1000, String(count));
+    assert.equal(await page.isHidden("#points-more"), button === null, String(count));
+    if (button === null) continue;
+    assert.equal(await page.textContent("#points-more"), button);
+    await page.click("#points-more");
+    assert.equal(await page.$$eval("#points-table tbody tr", (trs) => trs.length), count);
+  }
+});
+
+test("a cause's group at its boundary: five messages show whole, six put one behind the count", async () => {
+  const lines = ["station S1 1000 1000", "ref A 1100 1100 0"];
+  for (let i = 0; i < 6; ++i) lines.push(`point ${i} 50 abc`);
+  for (let i = 0; i < 5; ++i) lines.push(`pont ${i}`);
+  await computeStationFile("groups.txt", `${lines.join("\n")}\n`);
+  const groups = await page.$$eval("#refusals .refusal-group", (all) => all.map((group) => ({
+    shown: group.querySelectorAll(":scope > ul > li").length,
+    more: group.querySelector("summary")?.textContent ?? "",
+  })));
+  assert.deepEqual(groups, [{ shown: 5, more: "i jeszcze 1" }, { shown: 5, more: "" }]);
 });
 
 test("an empty file and a file with no station each say so", async () => {
