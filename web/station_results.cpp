@@ -200,15 +200,9 @@ class Results final : public station::StationObserver {
                                                            : std::string(kNull)}}));
   }
 
-  void OnLineRefused(const station::LineRefused& line) override {
-    refused_lines_.push_back(
-        Object({{"file", Quoted(line.file)}, {"line", Count(line.line)}, {"reason", Quoted(ReasonText(line.reason))}}));
-  }
-
-  void OnInputFailed(std::string_view name, IoResult result) override {
-    char buffer[32];
-    failed_inputs_.push_back(Object({{"name", Quoted(name)}, {"message", Quoted(result.Message(buffer))}}));
-  }
+  // Refused lines and inputs that failed are among the run's messages, with their causes.
+  void OnLineRefused(const station::LineRefused& /*line*/) override {}
+  void OnInputFailed(std::string_view /*name*/, IoResult /*result*/) override {}
 
   // Each line set out, as the text output writes its numbers.
   void OnDesignPointSetOut(const station::DesignPointSetOut& point) override {
@@ -260,8 +254,6 @@ class Results final : public station::StationObserver {
                    {"points", Array(points_)},
                    {"set_out", Array(set_out_)},
                    {"refused_stations", Array(refused_stations_)},
-                   {"refused_lines", Array(refused_lines_)},
-                   {"failed_inputs", Array(failed_inputs_)},
                    {"messages", Messages(messages)}});
   }
 
@@ -308,8 +300,6 @@ class Results final : public station::StationObserver {
   std::vector<std::string> points_;
   std::vector<std::string> set_out_;
   std::vector<std::string> refused_stations_;
-  std::vector<std::string> refused_lines_;
-  std::vector<std::string> failed_inputs_;
 };
 
 }  // namespace

@@ -22,8 +22,6 @@
 //                          "reference": {"index", "id", "residual_cc", "limit_cc"}
 //                                       or {"index", "id", "distance_residual_mm", "limit_mm"} or null,
 //                          "free_fault"}],
-//    "refused_lines": [{"file", "line", "reason"}],
-//    "failed_inputs": [{"name", "message"}],
 //    "messages": [{"cause", "file", "line", "args": {name: value}}]}
 // A list's columns are those its points were taken from, in the order of the axes (by position,
 // in their order, without names). Every station whose record was taken is in "stations", in input
