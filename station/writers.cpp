@@ -1,6 +1,7 @@
 #include "station/writers.hpp"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -103,11 +104,32 @@ std::string ResidualText(double value) {
 }
 
 void WritePointText(TextSink& out, std::string_view id, double X, double Y) {
+  // The line in one piece, where its id is no longer than a record's and both coordinates take
+  // the integer path; otherwise, nothing written yet, piece by piece.
+  constexpr int kCoordinateWidth = 14;
+  constexpr std::size_t kMaxHeldId = 64;
+  if (id.size() <= kMaxHeldId) {
+    char line[kMaxHeldId + 2 + kFixedThreeBytes + 1 + kCoordinateWidth + kFixedThreeRoom];
+    std::memcpy(line, id.data(), id.size());
+    char* p = line + id.size();
+    const std::size_t blanks = (id.size() < kIdColumn ? kIdColumn - id.size() : 1) + 1;
+    std::memset(p, ' ', blanks);
+    p += blanks;
+    p = FixedThreeText(p, X, kCoordinateWidth);
+    if (p != nullptr) {
+      *p++ = ' ';
+      p = FixedThreeText(p, Y, kCoordinateWidth);
+    }
+    if (p != nullptr) {
+      out.Write(std::string_view(line, static_cast<std::size_t>(p - line)));
+      return;
+    }
+  }
   WritePadded(out, id, kIdColumn);
   out.Write(" ");
-  WriteFixed(out, X, 14, 3);
+  WriteFixed(out, X, kCoordinateWidth, 3);
   out.Write(" ");
-  WriteFixed(out, Y, 14, 3);
+  WriteFixed(out, Y, kCoordinateWidth, 3);
 }
 
 void WritePointCsv(TextSink& out, std::string_view station, std::string_view id, double X, double Y) {
