@@ -169,6 +169,7 @@ class RecordReader {
   [[nodiscard]] bool Has(FieldKey key) const { return (keys_ & (1U << static_cast<unsigned>(key))) != 0; }
   [[nodiscard]] double Keyed(FieldKey key) const { return keyed_[static_cast<std::size_t>(key)]; }
 
+  [[nodiscard]] std::size_t TakePlainPoint(std::string_view bytes);
   void TakeLineBytes(std::string_view bytes);
   void TakeFieldBytes(std::string_view bytes);
   void Hold(std::string_view bytes, char* held, std::size_t& length, Cause too_long);
