@@ -128,7 +128,7 @@ inline bool ReadPlainNumber(const char*& p, const char* end, PlainNumber& number
   }
   const std::ptrdiff_t fraction = p == point ? 0 : p - point - 1;
   const std::ptrdiff_t digits = (point - first) + fraction;
-  // 19 digits cannot overflow the word; a zero needs no division.
+  // Up to 19 digits the word cannot overflow; past them it may have wrapped, and is not used.
   if (digits == 0 || digits > static_cast<std::ptrdiff_t>(kWordDigits) || word > (std::uint64_t{1} << 53)) {
     return false;
   }
