@@ -319,8 +319,10 @@ void WriteFixed(TextSink& out, double value, int width, int decimals) {
     char text[kThreeDecimalsWidest + kFixedThreeRoom];
     if (const char* const end = FixedThreeText(text, value, width)) {
       out.Write(std::string_view(text, static_cast<std::size_t>(end - text)));
-      return;
+    } else {
+      detail::WriteFixedFromDigitString(out, value, width, decimals);  // the shortcut declines it too
     }
+    return;
   }
   if (!detail::WriteFixedShortcut(out, value, width, decimals)) {
     detail::WriteFixedFromDigitString(out, value, width, decimals);
