@@ -293,8 +293,7 @@ std::size_t RecordReader::TakePlainPoint(std::string_view bytes) {
   if (p == end || *p != '\n') return 0;
   direction_ = {numbers[0].word, numbers[0].scale, numbers[0].negative, true};
   kind_ = RecordKind::kPoint;
-  Record record;
-  record.kind = RecordKind::kPoint;
+  Record& record = plain_point_;
   record.id = std::string_view(id, id_length);
   record.line = line_;
   record.direction = numbers[0].value;
