@@ -248,6 +248,22 @@ void PutPair(char* at, unsigned pair) {
   std::memcpy(at, &kDigitPairs.text[std::size_t{2} * pair], 2);
 }
 
+// The decimal digits of n, at least one, put before `end`, two at a time: where they start.
+template <class Unsigned>
+char* PutDigits(char* end, Unsigned n) {
+  for (; n >= 100; n /= 100) {
+    end -= 2;
+    PutPair(end, static_cast<unsigned>(n % 100));
+  }
+  if (n >= 10) {
+    end -= 2;
+    PutPair(end, static_cast<unsigned>(n));
+  } else {
+    *--end = static_cast<char>('0' + n);
+  }
+  return end;
+}
+
 // Infinities and NaN, told apart by their bits alone: no arithmetic or ordered comparison touches
 // them, so not even a signalling NaN raises a floating-point flag.
 bool IsNonFinite(std::uint64_t bits) {
@@ -357,21 +373,13 @@ char* FixedThreeText(char* text, double value, int width) {
   char scratch[2 * kAtOnce];
   char* const last = scratch + kAtOnce;
   const auto thousandths = static_cast<unsigned>(rounded % kThousand);
-  std::uint64_t integer = rounded / kThousand;
+  const std::uint64_t integer = rounded / kThousand;
   last[-1] = static_cast<char>('0' + thousandths % 10);
   PutPair(last - 3, thousandths / 10);
   last[-4] = '.';
-  char* first = last - 4;
-  for (; integer >= 100; integer /= 100) {
-    first -= 2;
-    PutPair(first, static_cast<unsigned>(integer % 100));
-  }
-  if (integer >= 10) {
-    first -= 2;
-    PutPair(first, static_cast<unsigned>(integer));
-  } else {
-    *--first = static_cast<char>('0' + integer);
-  }
+  // Below 2^32 metres, every survey's, in 32-bit divisions.
+  char* first =
+      integer <= UINT32_MAX ? PutDigits(last - 4, static_cast<std::uint32_t>(integer)) : PutDigits(last - 4, integer);
   if (negative) *--first = '-';
   const auto length = static_cast<int>(last - first);
   char* p = text;
