@@ -13,6 +13,7 @@
 
 #include "numtext/text_to_double.hpp"
 #include "rtl/fpenv.hpp"
+#include "station/records.hpp"
 
 namespace {
 
@@ -53,6 +54,58 @@ std::vector<std::string> FortyDigitTokens() {
   return tokens;
 }
 
+// The three tokens of each point line of a station file as bench/station_gen.c writes them: the id
+// (100001 on), the direction in grads to four decimals, the distance of 1 m to 2 km to the millimetre.
+std::vector<std::string> PointLineTokens() {
+  std::mt19937_64 rng(3);
+  std::vector<std::string> tokens;
+  char text[32];
+  for (int i = 0; i < 1000; ++i) {
+    tokens.push_back(std::to_string(100001 + i));
+    const std::uint64_t direction = rng() % 4000000;
+    std::snprintf(text, sizeof text, "%llu.%04llu", static_cast<unsigned long long>(direction / 10000),
+                  static_cast<unsigned long long>(direction % 10000));
+    tokens.emplace_back(text);
+    const std::uint64_t distance = 1000 + rng() % 1999000;
+    std::snprintf(text, sizeof text, "%llu.%03llu", static_cast<unsigned long long>(distance / 1000),
+                  static_cast<unsigned long long>(distance % 1000));
+    tokens.emplace_back(text);
+  }
+  return tokens;
+}
+
+// Those tokens as the point lines they stand in: "point ID DIRECTION DISTANCE".
+std::string PointLines() {
+  const std::vector<std::string> tokens = PointLineTokens();
+  std::string lines;
+  for (std::size_t i = 0; i < tokens.size(); i += 3) {
+    lines += "point " + tokens[i] + " " + tokens[i + 1] + " " + tokens[i + 2] + "\n";
+  }
+  return lines;
+}
+
+// Takes the records and keeps only what the point's numbers sum to.
+class SumOfRecords final : public polar::station::RecordHandler {
+ public:
+  void OnRecord(const polar::station::Record& record) override { sum_ += record.direction + record.distance; }
+  void OnRefused(const polar::station::RefusedLine& /*refused*/) override {}
+  double sum_ = 0;
+};
+
+// The record reader on the point lines, a line an item: beside three tokens of from_chars.
+void ReadPointLines(benchmark::State& state) {
+  polar::SetFloatEnvironment();
+  const std::string lines = PointLines();
+  SumOfRecords handler;
+  for (auto _ : state) {
+    polar::station::RecordReader reader(handler);
+    reader.Feed(lines);
+    reader.Finish();
+    benchmark::DoNotOptimize(handler.sum_);
+  }
+  state.SetItemsProcessed(state.iterations() * 1000);
+}
+
 double WithParseNumber(const std::string& token) {
   return static_cast<double>(polar::ParseNumber(token).value);
 }
@@ -80,6 +133,9 @@ void Read(benchmark::State& state) {
 BENCHMARK(Read<SurveyTokens, WithParseNumber>)->Name("Survey/ParseNumber");
 BENCHMARK(Read<SurveyTokens, WithFromChars>)->Name("Survey/from_chars");
 BENCHMARK(Read<SurveyTokens, WithStrtod>)->Name("Survey/strtod");
+BENCHMARK(Read<PointLineTokens, WithParseNumber>)->Name("PointTokens/ParseNumber");
+BENCHMARK(Read<PointLineTokens, WithFromChars>)->Name("PointTokens/from_chars");
+BENCHMARK(ReadPointLines)->Name("PointLines/RecordReader");
 BENCHMARK(Read<SeventeenDigitTokens, WithParseNumber>)->Name("Digits17/ParseNumber");
 BENCHMARK(Read<SeventeenDigitTokens, WithFromChars>)->Name("Digits17/from_chars");
 BENCHMARK(Read<SeventeenDigitTokens, WithStrtod>)->Name("Digits17/strtod");

@@ -38,6 +38,12 @@ class BufferedOutput final : public TextSink {
     }
     if (terminal_) Flush();
   }
+  // Room for `count` bytes after the text held, for text built in place and then taken by Commit:
+  // null where less is left, and the text then goes by Write, which passes the buffer on only when
+  // it is full, so that the device is given the same blocks either way.
+  [[nodiscard]] char* Room(std::size_t count) { return capacity_ - held_ >= count ? buffer_ + held_ : nullptr; }
+  // Holds the text built in the room, up to `end`.
+  void Commit(const char* end) { held_ = static_cast<std::size_t>(end - buffer_); }
   // Passes everything held to the device.
   void Flush();
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -229,6 +230,40 @@ void WriteRounded(TextSink& out, bool negative, std::uint64_t rounded, int width
   out.Write(std::string_view(first, static_cast<std::size_t>(length)));
 }
 
+// "00" to "99": an integer's digits written two at a time, each pair by one division by 100.
+struct DigitPairs {
+  char text[200];
+};
+constexpr DigitPairs MakeDigitPairs() {
+  DigitPairs pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs.text[2 * i] = static_cast<char>('0' + i / 10);
+    pairs.text[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}
+constexpr DigitPairs kDigitPairs = MakeDigitPairs();
+
+void PutPair(char* at, unsigned pair) {
+  std::memcpy(at, &kDigitPairs.text[std::size_t{2} * pair], 2);
+}
+
+// The decimal digits of n, at least one, put before `end`, two at a time: where they start.
+template <class Unsigned>
+char* PutDigits(char* end, Unsigned n) {
+  for (; n >= 100; n /= 100) {
+    end -= 2;
+    PutPair(end, static_cast<unsigned>(n % 100));
+  }
+  if (n >= 10) {
+    end -= 2;
+    PutPair(end, static_cast<unsigned>(n));
+  } else {
+    *--end = static_cast<char>('0' + n);
+  }
+  return end;
+}
+
 // Infinities and NaN, told apart by their bits alone: no arithmetic or ordered comparison touches
 // them, so not even a signalling NaN raises a floating-point flag.
 bool IsNonFinite(std::uint64_t bits) {
@@ -294,9 +329,68 @@ bool WriteFixedShortcut(TextSink& out, double value, int width, int decimals) {
 }  // namespace detail
 
 void WriteFixed(TextSink& out, double value, int width, int decimals) {
+  // Three decimals at a width a line's column takes: the text built here, and written in one piece.
+  constexpr int kThreeDecimalsWidest = 32;
+  if (decimals == 3 && width <= kThreeDecimalsWidest) {
+    char text[kThreeDecimalsWidest + kFixedThreeRoom];
+    if (const char* const end = FixedThreeText(text, value, width)) {
+      out.Write(std::string_view(text, static_cast<std::size_t>(end - text)));
+    } else {
+      detail::WriteFixedFromDigitString(out, value, width, decimals);  // the shortcut declines it too
+    }
+    return;
+  }
   if (!detail::WriteFixedShortcut(out, value, width, decimals)) {
     detail::WriteFixedFromDigitString(out, value, width, decimals);
   }
+}
+
+// The shortcut's own steps at three decimals in 64 bits: s × 10^3 is below 2^63, so neither the
+// product nor the remainder needs the 128-bit integer, and R, below 2^63 / 2^f, has at most 16
+// integer digits. The test of the half is the shortcut's, 8 × |2r - 2^f| > 10^3: the two decide
+// and decline alike, and write the same text.
+char* FixedThreeText(char* text, double value, int width) {
+  using namespace binary64;
+  constexpr std::uint64_t kThousand = 1000;
+  const auto bits = binary64::ToBits(value);
+  const bool negative = (bits >> kSignShift) != 0;
+  const int e = ExponentField(bits) - kExponentBias;
+  std::uint64_t rounded = 0;  // below 2^-58 the text is that of 0
+  if (e >= -58) {
+    if (e < -1 || e > kFractionBits) return nullptr;
+    const int f = kFractionBits - e;
+    const std::uint64_t scaled = ((bits & kFractionMask) | kHiddenBit) * kThousand;
+    const std::uint64_t twice_rest = (scaled & ((std::uint64_t{1} << f) - 1)) << 1;
+    const std::uint64_t twice_half = std::uint64_t{1} << f;
+    const std::uint64_t off_half = twice_rest > twice_half ? twice_rest - twice_half : twice_half - twice_rest;
+    if (8 * off_half <= kThousand) return nullptr;
+    rounded = (scaled >> f) + (twice_rest > twice_half ? 1 : 0);
+  }
+  // The text backwards from the middle of a scratch buffer, then copied 24 bytes at once: no
+  // digit count first, and no call for the copy or the blanks.
+  constexpr int kAtOnce = kFixedThreeRoom;
+  static_assert(kAtOnce >= kFixedThreeBytes && kAtOnce >= 8);
+  char scratch[2 * kAtOnce];
+  char* const last = scratch + kAtOnce;
+  const auto thousandths = static_cast<unsigned>(rounded % kThousand);
+  const std::uint64_t integer = rounded / kThousand;
+  last[-1] = static_cast<char>('0' + thousandths % 10);
+  PutPair(last - 3, thousandths / 10);
+  last[-4] = '.';
+  // Below 2^32 metres, every survey's, in 32-bit divisions.
+  char* first =
+      integer <= UINT32_MAX ? PutDigits(last - 4, static_cast<std::uint32_t>(integer)) : PutDigits(last - 4, integer);
+  if (negative) *--first = '-';
+  const auto length = static_cast<int>(last - first);
+  char* p = text;
+  if (width > length) {
+    // Eight blanks at a time: the last store may pass the blanks, into what the digits then cover.
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020;
+    for (int i = 0; i < width - length; i += 8) std::memcpy(p + i, &kEightBlanks, 8);
+    p += width - length;
+  }
+  std::memcpy(p, first, kAtOnce);
+  return p + length;
 }
 
 std::string FixedText(double value, int decimals) {

@@ -16,6 +16,19 @@ namespace polar {
 // them, take an exact shortcut in integer arithmetic that writes the same text.
 void WriteFixed(TextSink& out, double value, int width, int decimals);
 
+// The most bytes FixedThreeText puts beyond its width: a sign, 16 integer digits (the integer path
+// rounds below 2^63 thousandths), the point and three decimals; and the room it needs beyond the
+// width, as it stores 8 and 24 bytes at a time.
+inline constexpr int kFixedThreeBytes = 21;
+inline constexpr int kFixedThreeRoom = 24;
+
+// WriteFixed(out, value, width, 3) as text at `text`, which has room for max(width, 0) +
+// kFixedThreeRoom bytes: the three decimals of a survey's coordinates and distances, the line built
+// in the caller's own buffer. Only where the integer shortcut writes it (a magnitude from 0.5 to
+// below 2^53 clear of a rounding half, or below 2^-58): returns the text's end, or null having
+// written nothing, and the caller then writes the value by WriteFixed.
+char* FixedThreeText(char* text, double value, int width);
+
 // The same text as a string, with no padding: for a message or a document composed before it is
 // written.
 std::string FixedText(double value, int decimals);

@@ -199,6 +199,11 @@ NumberResult NumberScanner::Finish() const {
 }
 
 NumberResult ParseNumber(std::string_view token) {
+  const char* p = token.data();
+  const char* const end = p + token.size();
+  if (PlainNumber plain; ReadPlainNumber(p, end, plain) && p == end) {
+    return {true, static_cast<Real>(plain.value), NumberError::kNone, 0};
+  }
   NumberScanner scanner;
   scanner.Feed(token);
   return scanner.Finish();

@@ -102,6 +102,43 @@ class NumberScanner {
 // Reset makes a new scanner in the old one's place, which its trivial destructor allows.
 static_assert(std::is_trivially_destructible_v<NumberScanner>);
 
+// The common token read at once, without the scanner: [+|-] digits [. digits] with 1 to 19 digits
+// in all, leading zeros counted, and at most 22 of them after the point, so that the digits as one
+// integer w (below 10^19) and the power 10^-k are exact and the value is w / 10^k, one correctly
+// rounded division, as the scanner's own fast path computes it, when w is at most 2^53. `p` stops at
+// the first byte that is neither a digit nor the point (the caller tells whether the token ends
+// there). False, `p` anywhere, for every other token: the scanner reads it.
+struct PlainNumber {
+  double value = 0;
+  std::uint64_t word = 0;  // w
+  std::int64_t scale = 0;  // -k
+  bool negative = false;
+};
+inline bool ReadPlainNumber(const char*& p, const char* end, PlainNumber& number) {
+  if (p != end && (*p == '-' || *p == '+')) number.negative = *p++ == '-';
+  std::uint64_t word = 0;
+  const char* const first = p;
+  for (; p != end && static_cast<unsigned char>(*p - '0') <= 9; ++p)
+    word = word * 10 + static_cast<unsigned char>(*p - '0');
+  const char* point = p;
+  if (p != end && *p == '.') {
+    for (++p; p != end && static_cast<unsigned char>(*p - '0') <= 9; ++p) {
+      word = word * 10 + static_cast<unsigned char>(*p - '0');
+    }
+  }
+  const std::ptrdiff_t fraction = p == point ? 0 : p - point - 1;
+  const std::ptrdiff_t digits = (point - first) + fraction;
+  // Up to 19 digits the word cannot overflow; past them it may have wrapped, and is not used.
+  if (digits == 0 || digits > static_cast<std::ptrdiff_t>(kWordDigits) || word > (std::uint64_t{1} << 53)) {
+    return false;
+  }
+  number.word = word;
+  number.scale = -fraction;
+  const double magnitude = static_cast<double>(word) / kExactPowerOfTen[fraction];
+  number.value = number.negative ? -magnitude : magnitude;
+  return true;
+}
+
 // The outcome for one whole token.
 NumberResult ParseNumber(std::string_view token);
 

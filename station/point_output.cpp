@@ -54,6 +54,16 @@ void PointOutput::Write(const PointComputed& point) {
   const bool heights = columns_ == Columns::kWithHeights;
   switch (format_) {
     case Format::kText:
+      // The line built in the output's own buffer where it has the room, and where the line can
+      // be built so; or written piece by piece.
+      if (char* const room = heights ? nullptr : out_.Room(kPointLineRoom + 1)) {
+        if (char* const end = PointTextLine(room, point.id, point.X, point.Y)) {
+          *end = '\n';
+          out_.Commit(end + 1);
+          out_.EndLine("");
+          return;
+        }
+      }
       WritePointText(out_, point.id, point.X, point.Y);
       if (heights) WriteHeightText(out_, point.H, point.code);
       out_.EndLine("\n");

@@ -1,6 +1,7 @@
 #include "station/records.hpp"
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 
@@ -227,8 +228,79 @@ RecordReader::Role RecordReader::RoleOf(char first) const {
 }
 
 void RecordReader::Feed(std::string_view bytes) {
-  lines_.FeedPieces(
-      bytes, [this](std::string_view piece) { TakeLineBytes(piece); }, [this] { EndLine(); });
+  while (!bytes.empty()) {
+    // At the start of a line, a plain point record whole in the block is read at once.
+    if (state_ == State::kBlanks && field_ == 0) {
+      if (const std::size_t taken = TakePlainPoint(bytes); taken != 0) {
+        bytes.remove_prefix(taken);
+        continue;
+      }
+    }
+    // Any other line, or the rest of the block, byte by byte as it comes.
+    const void* const lf = std::memchr(bytes.data(), '\n', bytes.size());
+    const std::size_t line =
+        lf == nullptr ? bytes.size() : static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data()) + 1;
+    lines_.FeedPieces(
+        bytes.substr(0, line), [this](std::string_view piece) { TakeLineBytes(piece); }, [this] { EndLine(); });
+    bytes.remove_prefix(line);
+  }
+}
+
+namespace {
+
+// A fault flag raised and not yet found: the record's first number would have Store find it and
+// refuse the line (a fault of whatever computed before it), so the general path reads that line.
+bool HasPendingFault() {
+  return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0;
+}
+
+// A blank within a line: any byte up to 0x20 but the LF that ends it.
+bool IsLineBlank(char c) {
+  return static_cast<unsigned char>(c) <= kLastBlank && c != '\n';
+}
+
+}  // namespace
+
+// The point record as a station file's lines mostly are, "point ID DIRECTION DISTANCE" and its LF
+// within `bytes`: no key, no comment, the angles in grads, each number one that ReadPlainNumber
+// reads, and no fault flag raised before it, which Store would find. It is read at once, with no
+// state kept between its bytes and no byte looked at twice, and handed out as the general path would
+// hand it; the bytes it took, its LF included. 0 for every other line, nothing taken and nothing
+// told: the general path reads it.
+std::size_t RecordReader::TakePlainPoint(std::string_view bytes) {
+  constexpr std::string_view kPoint = "point";
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  if (angles_ != AngleUnit::kGrads || bytes.size() <= kPoint.size() || !bytes.starts_with(kPoint) ||
+      !IsLineBlank(p[kPoint.size()]) || HasPendingFault()) {
+    return 0;
+  }
+  p += kPoint.size();
+  const auto skip_blanks = [&] {
+    while (p != end && IsLineBlank(*p)) ++p;
+  };
+  skip_blanks();
+  const char* const id = p;
+  while (p != end && !IsBlank(static_cast<unsigned char>(*p)) && *p != '#') ++p;
+  const auto id_length = static_cast<std::size_t>(p - id);
+  if (p == end || id_length == 0 || id_length > kMaxIdBytes || !IsLineBlank(*p)) return 0;
+  PlainNumber numbers[2];
+  for (PlainNumber& number : numbers) {
+    skip_blanks();
+    if (!ReadPlainNumber(p, end, number) || p == end || !IsBlank(static_cast<unsigned char>(*p))) return 0;
+  }
+  skip_blanks();
+  if (p == end || *p != '\n') return 0;
+  direction_ = {numbers[0].word, numbers[0].scale, numbers[0].negative, true};
+  kind_ = RecordKind::kPoint;
+  Record& record = plain_point_;
+  record.id = std::string_view(id, id_length);
+  record.line = line_;
+  record.direction = numbers[0].value;
+  record.distance = numbers[1].value;
+  handler_.OnRecord(record);
+  ++line_;
+  return static_cast<std::size_t>(p + 1 - bytes.data());
 }
 
 void RecordReader::Finish() {

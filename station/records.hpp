@@ -169,6 +169,7 @@ class RecordReader {
   [[nodiscard]] bool Has(FieldKey key) const { return (keys_ & (1U << static_cast<unsigned>(key))) != 0; }
   [[nodiscard]] double Keyed(FieldKey key) const { return keyed_[static_cast<std::size_t>(key)]; }
 
+  [[nodiscard]] std::size_t TakePlainPoint(std::string_view bytes);
   void TakeLineBytes(std::string_view bytes);
   void TakeFieldBytes(std::string_view bytes);
   void Hold(std::string_view bytes, char* held, std::size_t& length, Cause too_long);
@@ -214,6 +215,13 @@ class RecordReader {
   std::size_t fixed_ = 0;
   char code_[kMaxIdBytes] = {};
   std::size_t code_length_ = 0;
+  // The record of a plain point line, made once: of its fields only the id, the line and the two
+  // numbers change, and the whole record need not be cleared for each line.
+  Record plain_point_ = [] {
+    Record point;
+    point.kind = RecordKind::kPoint;
+    return point;
+  }();
   NumberScanner scanner_;
   // The number field read again from its first comma on, as if that comma were a point: whether
   // a refused number was written with a decimal comma. Set only for a field with a comma.

@@ -1,6 +1,7 @@
 #include "station/writers.hpp"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@ namespace polar::station {
 namespace {
 
 constexpr std::size_t kIdColumn = 12;
+// The text format's columns of X and Y, and the longest id whose line is built in one piece: a
+// record's.
+constexpr int kCoordinateWidth = 14;
+constexpr std::size_t kMaxLineId = 64;
 // A reference's id with its blanks takes 19 bytes, so that each number ends under the last letter
 // of its name in the header line.
 constexpr std::size_t kReferenceColumn = 19;
@@ -102,12 +107,32 @@ std::string ResidualText(double value) {
   return text;
 }
 
+char* PointTextLine(char* at, std::string_view id, double X, double Y) {
+  static_assert(kPointLineRoom >= kMaxLineId + 2 + kFixedThreeBytes + 1 + kCoordinateWidth + kFixedThreeRoom,
+                "the id, its blanks, X and its blank, and Y with the room its text needs beyond its width");
+  if (id.size() > kMaxLineId) return nullptr;
+  std::memcpy(at, id.data(), id.size());
+  char* p = at + id.size();
+  const std::size_t blanks = (id.size() < kIdColumn ? kIdColumn - id.size() : 1) + 1;
+  std::memset(p, ' ', blanks);
+  p = FixedThreeText(p + blanks, X, kCoordinateWidth);
+  if (p == nullptr) return nullptr;
+  *p++ = ' ';
+  return FixedThreeText(p, Y, kCoordinateWidth);
+}
+
 void WritePointText(TextSink& out, std::string_view id, double X, double Y) {
+  // The line in one piece where it can be built so; otherwise, nothing written yet, piece by piece.
+  char line[kPointLineRoom];
+  if (const char* const end = PointTextLine(line, id, X, Y)) {
+    out.Write(std::string_view(line, static_cast<std::size_t>(end - line)));
+    return;
+  }
   WritePadded(out, id, kIdColumn);
   out.Write(" ");
-  WriteFixed(out, X, 14, 3);
+  WriteFixed(out, X, kCoordinateWidth, 3);
   out.Write(" ");
-  WriteFixed(out, Y, 14, 3);
+  WriteFixed(out, Y, kCoordinateWidth, 3);
 }
 
 void WritePointCsv(TextSink& out, std::string_view station, std::string_view id, double X, double Y) {

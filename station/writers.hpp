@@ -18,6 +18,12 @@ inline constexpr std::string_view kCsvHeader = "station,id,X,Y\r\n";
 // One point without its line end: in the text format the id in a column of at least 12 bytes and
 // X and Y to the millimetre in columns of 14; in CSV station,id,X,Y.
 void WritePointText(TextSink& out, std::string_view id, double X, double Y);
+
+// The same line built at `at`, which has kPointLineRoom bytes, for an output that takes text in
+// place: its end, or null where the id is longer than 64 bytes or a coordinate is not one the
+// integer path writes (WritePointText then writes the line). The bytes after the end are scratch.
+inline constexpr std::size_t kPointLineRoom = 128;
+char* PointTextLine(char* at, std::string_view id, double X, double Y);
 void WritePointCsv(TextSink& out, std::string_view station, std::string_view id, double X, double Y);
 
 // The CSV format's first line where the run has heights or codes.

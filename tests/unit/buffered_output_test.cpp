@@ -41,6 +41,37 @@ TEST(BufferedOutput, BlocksToFilesAndLinesToATerminal) {
   EXPECT_EQ(file.Bytes().size(), 133500U);
 }
 
+// Text built in the room after what is held, where there is room, and written where there is not:
+// the device gets the very blocks that writing it all gives.
+TEST(BufferedOutput, TextBuiltInPlaceGoesOutInTheSameBlocks) {
+  const std::string line = "point 7\n";
+  MemorySink written;
+  MemorySink built;
+  {
+    char written_buffer[100];
+    char built_buffer[100];
+    BufferedOutput by_write(written, written_buffer);
+    BufferedOutput in_place(built, built_buffer);
+    int in_room = 0;
+    for (int i = 0; i < 50; ++i) {
+      by_write.Write(line);
+      if (char* const room = in_place.Room(16)) {
+        line.copy(room, line.size());
+        in_place.Commit(room + line.size());
+        ++in_room;
+      } else {
+        in_place.Write(line);
+      }
+    }
+    by_write.Flush();
+    in_place.Flush();
+    EXPECT_GT(in_room, 0);
+    EXPECT_LT(in_room, 50);
+  }
+  EXPECT_EQ(built.Writes(), written.Writes());
+  EXPECT_EQ(built.Bytes(), written.Bytes());
+}
+
 // A line end that does not fit what is left of the buffer goes out whole with the next block.
 TEST(BufferedOutput, ALineEndAtTheBuffersEndIsSplitNowhere) {
   MemorySink file;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -504,6 +505,46 @@ TEST_F(FixedFormatTest, ShortcutWritesWhatTheDigitStringWrites) {
   EXPECT_GT(survey.decided, 299'000);
   EXPECT_GT(near_half.decided, 0);
   EXPECT_GT(near_half.declined, 0);
+}
+
+// The three-decimal text that polar-station builds its point lines from: where the shortcut writes
+// a value it writes the same bytes, and declines where the shortcut does, at the widths of the
+// lines and of CSV; it stays within the room it asks for. Halves and the values beside them, the
+// 0.0005 steps, carries through nines, both zeros, the ends of the range and one beyond each.
+TEST_F(FixedFormatTest, ThreeDecimalTextIsTheShortcutsText) {
+  const double hard[] = {0.0,           -0.0,         0.0005,       0.0015,     1.0005,
+                         1.0015,        9.9995,       999.9995,     0.9995,     -9.9995,
+                         0.5,           0.4995,       0x1p-58,      0x1p-59,    kMinSubnormal,
+                         kMinNormal,    0x1p53,       0x1p52,       0x1p53 - 1, 4503599627370495.5,
+                         1e15 + 0.0625, 5800123.4565, 4180493.2585, 1234.0625,  99999999.9995,
+                         kInf,          kNan,         kMax};
+  const auto step = [](double value, int count) {
+    for (; count != 0; count -= count > 0 ? 1 : -1) value = std::nextafter(value, count > 0 ? kInf : -kInf);
+    return value;
+  };
+  for (const double base : hard) {
+    for (int count = -2; count <= 2; ++count) {
+      for (const double value : {step(base, count), -step(base, count)}) {
+        for (const int width : {-1, 0, 7, 14, 30}) {
+          SCOPED_TRACE(::testing::Message()
+                       << "bits 0x" << std::hex << binary64::ToBits(value) << std::dec << ", width " << width);
+          StringSink shortcut;
+          const bool decided = detail::WriteFixedShortcut(shortcut, value, width, 3);
+          char text[30 + kFixedThreeRoom + 1];
+          std::fill(std::begin(text), std::end(text), '#');
+          const char* const end = FixedThreeText(text, value, width);
+          EXPECT_EQ(end != nullptr, decided);
+          if (end != nullptr) {
+            EXPECT_EQ(std::string(static_cast<const char*>(text), end), shortcut.Text());
+            StringSink digit_string;
+            detail::WriteFixedFromDigitString(digit_string, value, width, 3);
+            EXPECT_EQ(shortcut.Text(), digit_string.Text());
+          }
+          EXPECT_EQ(text[std::max(width, 0) + kFixedThreeRoom], '#');
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -104,6 +105,36 @@ TEST(StationRecords, AcceptsTheThreeRecordsWithTheirValues) {
       {"point z 2e-324 5e-324\n", {"1: point 'z' 0 0 0 4.9406564584124654e-324"}},
   };
   for (const Case& c : cases) ExpectRead(c);
+}
+
+// A point line whole in its block is read at once where it is plain: what it gives must be what the
+// bytes one at a time give, on each side of every edge of that path, and in a block of lines where
+// plain and other lines alternate. A fault flag pending before the line is found as Store finds it.
+TEST(StationRecords, APlainPointLineGivesWhatItsBytesOneByOneGive) {
+  SetFloatEnvironment();
+  const std::vector<std::string> lines = {
+      "point 101 50 100\n", "point 101 50 100", "point\t101\r\x01 -0 +0.\r\n", "point 1 .5 5.\n", "point 1 . 5\n",
+      "point 1 - 5\n", "point 1 1e2 5\n", "point 1 5 1,5\n", "point 1 5 6 7\n", "point 1 5\n", "point 1\n", "point\n",
+      "points 1 2 3\n", " point 1 2 3\n", "point 1#2 3 4\n", "point 1 2 3#c\n", "point 1 2 s=3 z=100\n",
+      "point 1 2 3 z=100\n", "point 1 2 x\n", "point " + std::string(64, 'i') + " 1 2\n",
+      "point " + std::string(65, 'i') + " 1 2\n",
+      // 19 digits, 20, and a word beyond 2^53; 22 decimals and a value far below a unit.
+      "point 1 1234567890.123456789 0.000000000000000000001\n", "point 1 12345678901.123456789 2\n",
+      "point 1 9007199254740993 2\n", "point 1 0.0000000000000000000012 2\n", "point 1 -00000000000000000001 2\n"};
+  std::string all;
+  for (const std::string& line : lines) {
+    EXPECT_EQ(Read(line, line.size()), Read(line, 1)) << ::testing::PrintToString(line);
+    all += line.back() == '\n' ? line : line + "\n";
+    all += "station S 1 2\n";
+  }
+  EXPECT_EQ(Read(all, all.size()), Read(all, 1));
+  const auto with_flag = [](std::size_t piece) {
+    std::feraiseexcept(FE_OVERFLOW);
+    std::vector<std::string> read = Read("point 1 2 3\n", piece);
+    std::feclearexcept(FE_ALL_EXCEPT);
+    return read;
+  };
+  EXPECT_EQ(with_flag(12), with_flag(1));
 }
 
 TEST(StationRecords, RefusesALineAtItsFirstFaultWithTheReasonAndThePlace) {
