@@ -62,4 +62,12 @@ double AngleGrads(UInt128 magnitude, bool negative, char units, std::int64_t sca
 // 1/1000 ft, 7 1/10000 ft (the international foot, 0.3048 m).
 bool ReadGsiLength(const GsiWord& word, double& metres, Reason& reason);
 
+// The two ways of the conversions above, exposed so that the tests hold one against the other: of
+// magnitude * 10^scale steps of the unit of `units`, an angle's where `angle` (to grads), else a
+// length's (to metres). By division: one IEEE division of two integers, each exact in a double,
+// where they are (false where not); by digits: the quotient's decimal digits through the number
+// reader's conversion, for every value.
+bool StepsByDivision(UInt128 magnitude, bool negative, char units, bool angle, std::int64_t scale, double& value);
+double StepsByDigits(UInt128 magnitude, bool negative, char units, bool angle, std::int64_t scale);
+
 }  // namespace polar::station
