@@ -24,7 +24,9 @@ struct GsiWord {
   bool negative = false;
   std::string_view data;  // 8 or 16 characters
   // The data characters all '-': the instrument had no value. Such a word counts as absent.
-  [[nodiscard]] bool Missing() const { return data.find_first_not_of('-') == std::string_view::npos; }
+  [[nodiscard]] bool Missing() const {
+    return (data.empty() || data.front() == '-') && data.find_first_not_of('-') == std::string_view::npos;
+  }
 };
 
 // Splits `text` into its parts, with `data_length` data characters: true, or false with why in
