@@ -464,8 +464,9 @@ void GsiReader::EndSetup() {
                                  {"tolerance", tolerance}}});
       }
     }
+    // One sight agrees with itself.
     const std::string_view what = target.reference ? "reference" : "point";
-    for (std::size_t point = 0; point < (target.reference ? 1 : target.points); ++point) {
+    for (std::size_t point = 0; target.sights.size() > 1 && point < (target.reference ? 1 : target.points); ++point) {
       CheckAgreement(target, point, what);
     }
     for (std::size_t point = 1; point < target.points; ++point) {
