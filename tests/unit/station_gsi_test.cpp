@@ -313,6 +313,36 @@ TEST(GsiRun, EveryUnitFaceWidthAndDistanceWordGivesTheStationFilesOutput) {
   }
 }
 
+// A blank of any kind at any place of a word splits it where it stands, at both widths: the word
+// before it is quoted, or where it leads, the one after it. Whole, the word is read.
+TEST(GsiRun, ABlankAnywhereInAWordEndsItsToken) {
+  for (const bool wide : {false, true}) {
+    const std::string star = wide ? "*" : "";
+    const std::string station =
+        star + Word("110001", 1, wide) + " " + Word("84..10", 0, wide) + " " + Word("85..10", 0, wide) + "\r\n";
+    const std::string first = star + Word("110002", 7, wide);
+    const std::string second = Word("21.102", 4500000, wide);
+    for (const char blank : {' ', '\t', '\x01', '\x1f', '\0'}) {
+      for (std::size_t at = 0; at < second.size(); ++at) {
+        std::string broken = second;
+        broken[at] = blank;
+        const MemoryRun run = RunGsi(station + first + " " + broken + " " + Word("31..00", 1000, wide) + "\r\n");
+        const auto bad = std::find_if(run.messages.begin(), run.messages.end(),
+                                      [](const RunMessage& m) { return m.reason.cause == Cause::kBadWord; });
+        ASSERT_NE(bad, run.messages.end()) << wide << " " << at << "\n" << run.errors;
+        EXPECT_EQ(bad->reason.Arg("word"), at == 0 ? broken.substr(1) : broken.substr(0, at)) << wide << " " << at;
+        EXPECT_EQ(bad->reason.Arg("position"), "2") << wide << " " << at;
+      }
+    }
+    for (const std::string_view end : {"", " ", "\t"}) {
+      const MemoryRun run = RunGsi(station + first + " " + second + std::string(end));
+      EXPECT_TRUE(std::none_of(run.messages.begin(), run.messages.end(), [](const RunMessage& m) {
+        return m.reason.cause == Cause::kBadWord;
+      })) << run.errors;
+    }
+  }
+}
+
 TEST(GsiRun, EveryKindOfLineEndAndBlankLinesReadAlike) {
   const GsiSurvey s{'2', 5000000, 10000000, 20000000, '0', 3048000, false, false, false};
   const MemoryRun lf = RunGsi(GsiFile(s, "\n"));
