@@ -101,7 +101,8 @@ void GsiReader::TakeBlock(std::string_view text, std::size_t line) {
 
 void GsiReader::TakeSight(GsiBlock& block, std::size_t line) {
   if (!observations_) return;
-  const std::string id(GsiId(block.Has(kPointId) ? block.Word(kPointId).data : std::string_view()));
+  // A view of the line, valid while the block is taken: its target keeps a copy.
+  const std::string_view id = GsiId(block.Has(kPointId) ? block.Word(kPointId).data : std::string_view());
   if (!in_setup_ && !station_block_seen_ && options_.has_station) StartGivenStation(line);
   if (!in_setup_) return Refuse(line, {Cause::kObservationFirst, {}}, RecordKind::kPoint, id);
   sighted_ = true;
@@ -143,7 +144,7 @@ void GsiReader::TakeSight(GsiBlock& block, std::size_t line) {
     block.Fault({Cause::kNoTargetHeight, {{"at_line", std::to_string(target_height_refused_)}}});
   }
   if (block.Fault()) {
-    const bool known = known_.contains(id);
+    const bool known = known_.contains(std::string(id));
     return Refuse(line, *block.Fault(), known ? RecordKind::kRef : RecordKind::kPoint, id);
   }
   sight.direction = AngleGrads(hz);
@@ -332,7 +333,7 @@ GsiReader::TargetSlot& GsiReader::SlotOf(std::string_view id) {
   }
 }
 
-void GsiReader::TakeObservation(const std::string& id, Sight sight) {
+void GsiReader::TakeObservation(std::string_view id, Sight&& sight) {
   if (2 * (target_count_ + 1) > target_slots_.size()) {
     // Grown, the table takes this setup's targets anew; those of setups before are gone.
     constexpr std::size_t kFirstSlots = 64;

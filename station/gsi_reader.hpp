@@ -115,7 +115,7 @@ class GsiReader {
   void StartFreeSetup(const std::string& id, std::size_t line);
   [[nodiscard]] bool Find(const std::string& id, Coordinates& at) const;
   void AddKnown(const std::string& id, double northing, double easting, std::optional<double> height, std::size_t line);
-  void TakeObservation(const std::string& id, Sight sight);
+  void TakeObservation(std::string_view id, Sight&& sight);
   // The distance at which a target's sights without one are compared; how far apart two sights'
   // points lie at it.
   [[nodiscard]] double Reach(const Target& target, const Coordinates* at) const;
