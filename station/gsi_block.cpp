@@ -75,8 +75,7 @@ GsiBlock::GsiBlock(std::string_view text, std::size_t data_length) {
       Fault({Cause::kWordTwice, {{"word", std::to_string(word.index)}}});
       continue;
     }
-    Mark(word.index);
-    *Slot(word.index) = word;
+    Mark(word.index, word);
   }
 }
 

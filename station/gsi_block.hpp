@@ -61,7 +61,11 @@ class GsiBlock {
     const std::uint8_t at = Place(index);
     return at != kNotTaken && present_[at];
   }
-  [[nodiscard]] const GsiWord& Word(int index) const { return words_[Place(index)]; }
+  [[nodiscard]] const GsiWord& Word(int index) const {
+    static constexpr GsiWord kNone{};
+    const std::uint8_t at = Place(index);
+    return present_[at] ? words_[at].word : kNone;
+  }
   [[nodiscard]] const std::optional<Reason>& Fault() const { return fault_; }
   void Fault(const Reason& reason) {
     if (!fault_) fault_ = reason;
@@ -80,11 +84,15 @@ class GsiBlock {
   static std::uint8_t Place(int index) { return kTakenPlace[static_cast<std::size_t>(index)]; }
   GsiWord* Slot(int index) {
     const std::uint8_t at = Place(index);
-    return at == kNotTaken ? nullptr : &words_[at];
+    return at == kNotTaken ? nullptr : &words_[at].word;
   }
-  void Mark(int index) {
+  // A word present, its value to come; or, of a word not of a word's shape, none (index 0), unless
+  // the block gave one of its index before.
+  void Mark(int index, const GsiWord& word = {}) {
     const std::uint8_t at = Place(index);
-    if (at != kNotTaken) present_[at] = true;
+    if (at == kNotTaken) return;
+    if (!present_[at]) words_[at].word = word;
+    present_[at] = true;
   }
   bool Read(int index, bool read) {
     if (!read) Fault({Cause::kBadWordValue, {{"word", std::to_string(index)}}, reason_});
@@ -93,7 +101,13 @@ class GsiBlock {
   // A word present but not of a word's shape (its fault already noted) has no value to read.
   [[nodiscard]] bool Whole(int index) const { return Word(index).index == index; }
 
-  std::array<GsiWord, kTaken.size()> words_{};
+  // Written where they are marked present, and read only then: the rest is left unwritten, as a
+  // block of a sight holds 4 of the 18.
+  union WordPlace {
+    GsiWord word;
+    WordPlace() {}
+  };
+  std::array<WordPlace, kTaken.size()> words_;
   std::array<bool, kTaken.size()> present_{};
   std::optional<Reason> fault_;
   Reason reason_;
