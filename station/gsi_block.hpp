@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,17 @@ inline constexpr std::array kTaken = {kPointId,      kStationId,       kHorizont
                                       kPointHeight,  kStationEasting,  kStationNorthing,    kStationHeight,
                                       kTargetHeight, kInstrumentHeight};
 
+// The place of each word index (2 or 3 digits) in kTaken, or kNotTaken.
+inline constexpr std::uint8_t kNotTaken = 0xFF;
+inline constexpr std::size_t kIndices = 1000;
+inline constexpr auto kTakenPlace = [] {
+  std::array<std::uint8_t, kIndices> places{};
+  places.fill(kNotTaken);
+  for (std::size_t i = 0; i < kTaken.size(); ++i)
+    places[static_cast<std::size_t>(kTaken[i])] = static_cast<std::uint8_t>(i);
+  return places;
+}();
+
 // A block's words as taken: by index, those this reader reads; the first fault met.
 class GsiBlock {
  public:
@@ -46,11 +58,13 @@ class GsiBlock {
   GsiBlock(std::string_view text, std::size_t data_length);
 
   [[nodiscard]] bool Has(int index) const {
-    const auto* at = std::find(kTaken.begin(), kTaken.end(), index);
-    return at != kTaken.end() && present_[static_cast<std::size_t>(at - kTaken.begin())];
+    const std::uint8_t at = Place(index);
+    return at != kNotTaken && present_[at];
   }
   [[nodiscard]] const GsiWord& Word(int index) const {
-    return words_[static_cast<std::size_t>(std::find(kTaken.begin(), kTaken.end(), index) - kTaken.begin())];
+    static constexpr GsiWord kNone{};
+    const std::uint8_t at = Place(index);
+    return present_[at] ? words_[at].word : kNone;
   }
   [[nodiscard]] const std::optional<Reason>& Fault() const { return fault_; }
   void Fault(const Reason& reason) {
@@ -66,13 +80,19 @@ class GsiBlock {
   }
 
  private:
+  // An index of kTaken, or of 2 or 3 digits.
+  static std::uint8_t Place(int index) { return kTakenPlace[static_cast<std::size_t>(index)]; }
   GsiWord* Slot(int index) {
-    const auto* at = std::find(kTaken.begin(), kTaken.end(), index);
-    return at == kTaken.end() ? nullptr : &words_[static_cast<std::size_t>(at - kTaken.begin())];
+    const std::uint8_t at = Place(index);
+    return at == kNotTaken ? nullptr : &words_[at].word;
   }
-  void Mark(int index) {
-    const auto* at = std::find(kTaken.begin(), kTaken.end(), index);
-    if (at != kTaken.end()) present_[static_cast<std::size_t>(at - kTaken.begin())] = true;
+  // A word present, its value to come; or, of a word not of a word's shape, none (index 0), unless
+  // the block gave one of its index before.
+  void Mark(int index, const GsiWord& word = {}) {
+    const std::uint8_t at = Place(index);
+    if (at == kNotTaken) return;
+    if (!present_[at]) words_[at].word = word;
+    present_[at] = true;
   }
   bool Read(int index, bool read) {
     if (!read) Fault({Cause::kBadWordValue, {{"word", std::to_string(index)}}, reason_});
@@ -81,7 +101,13 @@ class GsiBlock {
   // A word present but not of a word's shape (its fault already noted) has no value to read.
   [[nodiscard]] bool Whole(int index) const { return Word(index).index == index; }
 
-  std::array<GsiWord, kTaken.size()> words_{};
+  // Written where they are marked present, and read only then: the rest is left unwritten, as a
+  // block of a sight holds 4 of the 18.
+  union WordPlace {
+    GsiWord word;
+    WordPlace() {}
+  };
+  std::array<WordPlace, kTaken.size()> words_;
   std::array<bool, kTaken.size()> present_{};
   std::optional<Reason> fault_;
   Reason reason_;

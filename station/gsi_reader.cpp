@@ -101,7 +101,8 @@ void GsiReader::TakeBlock(std::string_view text, std::size_t line) {
 
 void GsiReader::TakeSight(GsiBlock& block, std::size_t line) {
   if (!observations_) return;
-  const std::string id(GsiId(block.Has(kPointId) ? block.Word(kPointId).data : std::string_view()));
+  // A view of the line, valid while the block is taken: its target keeps a copy.
+  const std::string_view id = GsiId(block.Has(kPointId) ? block.Word(kPointId).data : std::string_view());
   if (!in_setup_ && !station_block_seen_ && options_.has_station) StartGivenStation(line);
   if (!in_setup_) return Refuse(line, {Cause::kObservationFirst, {}}, RecordKind::kPoint, id);
   sighted_ = true;
@@ -143,7 +144,7 @@ void GsiReader::TakeSight(GsiBlock& block, std::size_t line) {
     block.Fault({Cause::kNoTargetHeight, {{"at_line", std::to_string(target_height_refused_)}}});
   }
   if (block.Fault()) {
-    const bool known = known_.contains(id);
+    const bool known = known_.contains(std::string(id));
     return Refuse(line, *block.Fault(), known ? RecordKind::kRef : RecordKind::kPoint, id);
   }
   sight.direction = AngleGrads(hz);
@@ -321,10 +322,36 @@ void GsiReader::StartFreeSetup(const std::string& id, std::size_t line) {
   station_record_.has_coordinates = false;
 }
 
-void GsiReader::TakeObservation(const std::string& id, Sight sight) {
-  const auto [at, added] = target_index_.try_emplace(id, targets_.size());
-  if (added) targets_.push_back(Target{id, {}});
-  targets_[at->second].sights.push_back(std::move(sight));
+GsiReader::TargetSlot& GsiReader::SlotOf(std::string_view id) {
+  // FNV-1a: ids are short, and a setup's are unlike only in a few bytes.
+  std::uint64_t hash = 0xcbf29ce484222325;
+  for (const char c : id) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3;
+  const std::size_t mask = target_slots_.size() - 1;
+  for (std::size_t at = static_cast<std::size_t>(hash ^ (hash >> 32)) & mask;; at = (at + 1) & mask) {
+    TargetSlot& slot = target_slots_[at];
+    if (slot.setup != setup_number_ || targets_[slot.target].id == id) return slot;
+  }
+}
+
+void GsiReader::TakeObservation(std::string_view id, Sight&& sight) {
+  if (2 * (target_count_ + 1) > target_slots_.size()) {
+    // Grown, the table takes this setup's targets anew; those of setups before are gone.
+    constexpr std::size_t kFirstSlots = 64;
+    target_slots_.assign(std::max(kFirstSlots, 2 * target_slots_.size()), TargetSlot{});
+    for (std::size_t i = 0; i < target_count_; ++i) SlotOf(targets_[i].id) = {setup_number_, i};
+  }
+  TargetSlot& slot = SlotOf(id);
+  if (slot.setup != setup_number_) {
+    slot = {setup_number_, target_count_};
+    if (target_count_ == targets_.size()) targets_.emplace_back();
+    Target& target = targets_[target_count_++];
+    target.id = id;
+    target.sights.clear();
+    target.points = 1;
+    target.reference = false;
+    target.at = {};
+  }
+  targets_[slot.target].sights.push_back(std::move(sight));
 }
 
 // A sight without a distance is taken at the target's first measured one, or failing that at the
@@ -420,7 +447,7 @@ void GsiReader::EndSetup() {
   // Each target is a reference where its coordinates are known, or where a point computed before
   // lies where its sight does; a point otherwise, or several where its sights lie apart.
   const std::string tolerance = FixedText(options_.same_point_m, 3);
-  for (Target& target : targets_) {
+  for (Target& target : Targets()) {
     target.reference = Find(target.id, target.at);
     const double reach = Reach(target, target.reference ? &target.at : nullptr);
     SplitIntoPoints(target, reach);
@@ -438,8 +465,9 @@ void GsiReader::EndSetup() {
                                  {"tolerance", tolerance}}});
       }
     }
+    // One sight agrees with itself.
     const std::string_view what = target.reference ? "reference" : "point";
-    for (std::size_t point = 0; point < (target.reference ? 1 : target.points); ++point) {
+    for (std::size_t point = 0; target.sights.size() > 1 && point < (target.reference ? 1 : target.points); ++point) {
       CheckAgreement(target, point, what);
     }
     for (std::size_t point = 1; point < target.points; ++point) {
@@ -471,7 +499,7 @@ void GsiReader::EndSetup() {
   held_.clear();
   in_setup_ = false;
   points_.clear();
-  for (const Target& target : targets_) {
+  for (const Target& target : Targets()) {
     if (target.reference) {
       HandOut(target, 0, RecordKind::kRef);
       continue;
@@ -480,16 +508,19 @@ void GsiReader::EndSetup() {
       points_.push_back({point == 0 ? target.sights.front().line : FirstOf(target, point).line, &target, point});
     }
   }
-  std::stable_sort(points_.begin(), points_.end(),
-                   [](const PointOrder& a, const PointOrder& b) { return a.line < b.line; });
+  // Mostly in order already: each target's first point is, and a target seldom gives more.
+  const auto by_line = [](const PointOrder& a, const PointOrder& b) { return a.line < b.line; };
+  if (!std::is_sorted(points_.begin(), points_.end(), by_line))
+    std::stable_sort(points_.begin(), points_.end(), by_line);
   for (const PointOrder& point : points_) HandOut(*point.target, point.point, RecordKind::kPoint);
-  targets_.clear();
-  target_index_.clear();
+  target_count_ = 0;
+  ++setup_number_;
   setup_placed_ = false;
 }
 
 // One record of a target: its sights that give one point, reduced.
 void GsiReader::HandOut(const Target& target, std::size_t point, RecordKind kind) {
+  if (target.sights.size() == 1) return HandOutOne(target, kind);
   directions_.clear();
   distances_.clear();
   zeniths_.clear();
@@ -523,14 +554,37 @@ void GsiReader::HandOut(const Target& target, std::size_t point, RecordKind kind
     record.target_height = FirstOf(target, point).target_height;
   }
   if (const Sight* coded = FirstCoded(target, point)) record.code = coded->code;
-  if (kind == RecordKind::kRef) {
-    record.x = target.at.X;
-    record.y = target.at.Y;
-    record.has_distance = !distances_.empty();
-    record.height = target.at.height;
-    if (target.at.computed != nullptr) record.computed_from = target.at.computed->station;
-  }
+  if (kind == RecordKind::kRef) PlaceReference(target, !distances_.empty(), record);
   handler_.OnRecord(record);
+}
+
+// A target of one sight, the most common: the means of one value are the value, exactly (the sum
+// of a zero and a -0 is +0, as the distances' mean has it), and every spread is 0.
+void GsiReader::HandOutOne(const Target& target, RecordKind kind) {
+  const Sight& sight = target.sights.front();
+  if (kind == RecordKind::kPoint && !sight.measured) return;  // refused above
+  const auto mean = [](double value) { return value == 0 ? 0.0 : value; };
+  Record record;
+  record.kind = kind;
+  record.id = target.id;
+  record.line = sight.line;
+  record.chains = true;
+  record.direction = sight.direction;
+  if (sight.measured) record.distance = mean(sight.distance);
+  if (sight.zenith) record.zenith = mean(*sight.zenith);
+  if (sight.slope) record.slope = mean(*sight.slope);
+  record.target_height = sight.target_height;
+  record.code = sight.code;
+  if (kind == RecordKind::kRef) PlaceReference(target, sight.measured, record);
+  handler_.OnRecord(record);
+}
+
+void GsiReader::PlaceReference(const Target& target, bool measured, Record& record) {
+  record.x = target.at.X;
+  record.y = target.at.Y;
+  record.has_distance = measured;
+  record.height = target.at.height;
+  if (target.at.computed != nullptr) record.computed_from = target.at.computed->station;
 }
 
 }  // namespace polar::station

@@ -5,9 +5,9 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "station/known_lists.hpp"
@@ -115,7 +115,7 @@ class GsiReader {
   void StartFreeSetup(const std::string& id, std::size_t line);
   [[nodiscard]] bool Find(const std::string& id, Coordinates& at) const;
   void AddKnown(const std::string& id, double northing, double easting, std::optional<double> height, std::size_t line);
-  void TakeObservation(const std::string& id, Sight sight);
+  void TakeObservation(std::string_view id, Sight&& sight);
   // The distance at which a target's sights without one are compared; how far apart two sights'
   // points lie at it.
   [[nodiscard]] double Reach(const Target& target, const Coordinates* at) const;
@@ -134,6 +134,9 @@ class GsiReader {
   void CheckAgreement(const Target& target, std::size_t point, std::string_view what);
   void EndSetup();
   void HandOut(const Target& target, std::size_t point, RecordKind kind);
+  void HandOutOne(const Target& target, RecordKind kind);
+  // A reference's own: its coordinates, its height, whether a distance was measured to it.
+  static void PlaceReference(const Target& target, bool measured, Record& record);
   // A refused line: of a record of `kind` (a refused station or reference refuses its station
   // too), or of no record.
   void Refuse(std::size_t line, const Reason& reason, RecordKind kind, std::string_view id);
@@ -174,14 +177,28 @@ class GsiReader {
   std::size_t target_height_refused_ = 0;
   std::string next_code_;
   std::vector<Refusal> held_;
+  // The setup's targets, the first `target_count_` of `targets_`: those after them are kept from
+  // the setups before, so that their ids and sights reuse their memory.
   std::vector<Target> targets_;
+  std::size_t target_count_ = 0;
   // Reused from setup to setup: the order of a setup's points, the sights of one.
   std::vector<PointOrder> points_;
   std::vector<double> directions_;
   std::vector<double> distances_;
   std::vector<double> zeniths_;
   std::vector<double> slopes_;
-  std::unordered_map<std::string, std::size_t> target_index_;
+  // The setup's targets by id: open addressing over a power of two of slots, at least twice the
+  // targets, each the place of one of `targets_` in the setup whose number it holds, so that a
+  // setup's end leaves the table as it is, for the next to ignore.
+  struct TargetSlot {
+    std::size_t setup = 0;
+    std::size_t target = 0;
+  };
+  std::vector<TargetSlot> target_slots_;
+  std::size_t setup_number_ = 1;
+  [[nodiscard]] std::span<Target> Targets() { return {targets_.data(), target_count_}; }
+  // The slot of `id`: its target's, or the empty one where it would go.
+  [[nodiscard]] TargetSlot& SlotOf(std::string_view id);
 };
 
 }  // namespace polar::station

@@ -1,6 +1,10 @@
 #include "station/gsi_words.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <cfloat>
+#include <cstring>
+#include <iterator>
 
 #include "numtext/decimal_to_double.hpp"
 #include "rtl/bits.hpp"
@@ -55,8 +59,8 @@ constexpr std::size_t kMaxScale = 410;
 
 // magnitude * factor * 10^(unit scale + scale) / denominator, its sign aside, to the nearest double
 // through the reader's own conversion: integer arithmetic to the decimal digits, one rounding after
-// them. The magnitude is below 2^96, the scale within +-400.
-double Exact(UInt128 magnitude, bool negative, const Unit& unit, std::int64_t scale = 0) {
+// them. The magnitude is below 2^96, the scale within +-400. It takes every value.
+double ByDigits(UInt128 magnitude, bool negative, const Unit& unit, std::int64_t scale) {
   const UInt128 numerator = magnitude * unit.factor;
   if (numerator == 0) return negative ? -0.0 : 0.0;
   scale += unit.scale;
@@ -87,9 +91,91 @@ double Exact(UInt128 magnitude, bool negative, const Unit& unit, std::int64_t sc
   return negative ? -value : value;
 }
 
+// The largest integer below which every integer is a double: 2^53.
+constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
+// 10^k for k = 0 to 15, the powers of ten below 2^53.
+constexpr std::uint64_t kPowersOfTen[] = {
+    1,         10,         100,         1000,         10000,         100000,         1000000,         10000000,
+    100000000, 1000000000, 10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000, 1000000000000000};
+
+// The same value as one quotient n / d of two integers, each below 2^53 and so a double exactly:
+// IEEE division rounds the exact quotient of its operands once, to nearest, which is the one
+// rounding asked for. A quotient of two such integers never lies halfway between two doubles:
+// reduced, its numerator is below 2^53 and its denominator, a power of two where it is a binary
+// fraction, leaves it exact. False where an integer would reach 2^53, or where doubles are not
+// divided as doubles but in a wider format and rounded again (FLT_EVAL_METHOD other than 0).
+bool ByDivision(UInt128 magnitude, bool negative, const Unit& unit, std::int64_t scale, double& value) {
+#if FLT_EVAL_METHOD != 0
+  return false;
+#else
+  if (magnitude >= kExactIntegers / unit.factor) return false;
+  std::uint64_t n = static_cast<std::uint64_t>(magnitude) * unit.factor;
+  std::uint64_t d = unit.denominator;
+  const std::int64_t exponent = scale + unit.scale;
+  const std::uint64_t power_limit = std::size(kPowersOfTen);
+  if (exponent >= 0) {
+    if (static_cast<std::uint64_t>(exponent) >= power_limit) return false;
+    const std::uint64_t power = kPowersOfTen[exponent];
+    if (n >= kExactIntegers / power) return false;
+    n *= power;
+  } else {
+    if (static_cast<std::uint64_t>(-exponent) >= power_limit) return false;
+    const std::uint64_t power = kPowersOfTen[-exponent];
+    if (d >= kExactIntegers / power) return false;
+    d *= power;
+  }
+  // Zero takes its sign as the digits give it: -0 for a negative word of zeros.
+  const double quotient = static_cast<double>(n) / static_cast<double>(d);
+  value = negative ? -quotient : quotient;
+  return true;
+#endif
+}
+
+double Exact(UInt128 magnitude, bool negative, const Unit& unit, std::int64_t scale = 0) {
+  double value = 0;
+  if (ByDivision(magnitude, negative, unit, scale, value)) return value;
+  return ByDigits(magnitude, negative, unit, scale);
+}
+
+// Eight data characters as the number they write, where all eight are digits; false otherwise. In
+// one 64-bit word, its first character in its lowest byte: a byte is a digit where it lies in 0x30
+// to 0x39, so where it and it plus 6 both have 3 as their high half. Then neighbours merged, each step on lanes twice
+// as wide: pairs of digits (10 a + b, at most 99, within a byte), fours (100 p + q, at most 9999, within 16 bits),
+// eights (10000 p + q, within 32); what each step leaves in a lane's upper half is dropped.
+bool EightDigits(const char* text, std::uint64_t& value) {
+  if constexpr (std::endian::native != std::endian::little) {
+    return false;
+  } else {
+    constexpr std::uint64_t kEvery = 0x0101010101010101;
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, text, sizeof bytes);
+    // A byte that fails the first test may carry into the next in the second: it fails anyway.
+    if ((bytes & (0xF0 * kEvery)) != 0x30 * kEvery || ((bytes + 6 * kEvery) & (0xF0 * kEvery)) != 0x30 * kEvery) {
+      return false;
+    }
+    bytes -= '0' * kEvery;
+    bytes = (bytes * 10 + (bytes >> 8)) & 0x00FF00FF00FF00FF;
+    bytes = (bytes * 100 + (bytes >> 16)) & 0x0000FFFF0000FFFF;
+    value = (bytes * 10000 + (bytes >> 32)) & 0xFFFFFFFF;
+    return true;
+  }
+}
+
 // The data's digits as a number: true, or false with the first byte that is not a digit.
 bool ReadDigits(const GsiWord& word, std::uint64_t& value, Reason& reason) {
   value = 0;
+  // The common case, data of 8 or 16 digits, eight at a time; anything else byte by byte.
+  std::uint64_t high = 0;
+  std::uint64_t low = 0;
+  if (word.data.size() == kNarrowData && EightDigits(word.data.data(), low)) {
+    value = low;
+    return true;
+  }
+  if (word.data.size() == kWideData && EightDigits(word.data.data(), high) &&
+      EightDigits(word.data.data() + kNarrowData, low)) {
+    value = high * 100000000 + low;
+    return true;
+  }
   for (std::size_t i = 0; i < word.data.size(); ++i) {
     const char c = word.data[i];
     if (c < '0' || c > '9') {
@@ -181,6 +267,15 @@ bool ReadGsiLength(const GsiWord& word, double& metres, Reason& reason) {
   if (!ReadDigits(word, value, reason)) return false;
   metres = Exact(value, word.negative, *unit);
   return true;
+}
+
+bool StepsByDivision(UInt128 magnitude, bool negative, char units, bool angle, std::int64_t scale, double& value) {
+  return ByDivision(magnitude, negative, *(angle ? FindUnit(kAngleUnits, units) : FindUnit(kLengthUnits, units)), scale,
+                    value);
+}
+
+double StepsByDigits(UInt128 magnitude, bool negative, char units, bool angle, std::int64_t scale) {
+  return ByDigits(magnitude, negative, *(angle ? FindUnit(kAngleUnits, units) : FindUnit(kLengthUnits, units)), scale);
 }
 
 }  // namespace polar::station

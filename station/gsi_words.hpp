@@ -24,7 +24,9 @@ struct GsiWord {
   bool negative = false;
   std::string_view data;  // 8 or 16 characters
   // The data characters all '-': the instrument had no value. Such a word counts as absent.
-  [[nodiscard]] bool Missing() const { return data.find_first_not_of('-') == std::string_view::npos; }
+  [[nodiscard]] bool Missing() const {
+    return (data.empty() || data.front() == '-') && data.find_first_not_of('-') == std::string_view::npos;
+  }
 };
 
 // Splits `text` into its parts, with `data_length` data characters: true, or false with why in
@@ -61,5 +63,13 @@ double AngleGrads(UInt128 magnitude, bool negative, char units, std::int64_t sca
 // rounded once; true, or false with why. Units digits: 0 and . 1 mm, 6 1/10 mm, 8 1/100 mm; 1
 // 1/1000 ft, 7 1/10000 ft (the international foot, 0.3048 m).
 bool ReadGsiLength(const GsiWord& word, double& metres, Reason& reason);
+
+// The two ways of the conversions above, exposed so that the tests hold one against the other: of
+// magnitude * 10^scale steps of the unit of `units`, an angle's where `angle` (to grads), else a
+// length's (to metres). By division: one IEEE division of two integers, each exact in a double,
+// where they are (false where not); by digits: the quotient's decimal digits through the number
+// reader's conversion, for every value.
+bool StepsByDivision(UInt128 magnitude, bool negative, char units, bool angle, std::int64_t scale, double& value);
+double StepsByDigits(UInt128 magnitude, bool negative, char units, bool angle, std::int64_t scale);
 
 }  // namespace polar::station

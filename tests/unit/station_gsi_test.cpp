@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rtl/fpenv.hpp"
@@ -92,6 +94,103 @@ TEST(GsiWords, EveryUnitGivesTheNearestDoubleOfItsExactValue) {
   // 60.0 seconds, as an instrument rounds 59.95 and more, are the whole minute.
   EXPECT_EQ(Angle("21.324+0000000011619600", true), Angle("21.324+0000000011620000", true));
   EXPECT_EQ(Angle("21.104+35959600", false), Angle("21.104+36000000", false));
+}
+
+// The steps of the quotient p f / d nearest to a point halfway between two doubles, for each binary
+// exponent where such p fit in `digits` digits: p f 2^s / d, with its whole part of 53 bits, has a
+// remainder r = p c mod d' times g = gcd(f 2^s, d), c = f 2^s / g, d' = d / g, and p = r c^-1 mod d'
+// gives the remainders either side of d / 2.
+std::vector<UInt128> StepsNearHalves(std::uint64_t f, std::uint64_t d, int digits) {
+  std::vector<UInt128> steps;
+  const UInt128 largest = static_cast<UInt128>(std::pow(10.0L, digits)) - 1;
+  for (int s = 0; s < 120; ++s) {
+    const UInt128 scaled = static_cast<UInt128>(f) << s;
+    UInt128 a = scaled;
+    UInt128 b = d;
+    while (b != 0) a = std::exchange(b, a % b);
+    const UInt128 d1 = d / a;
+    if (d1 == 1) continue;  // a binary fraction: every such quotient is a double
+    const UInt128 c = scaled / a % d1;
+    // c^-1 mod d' by trial: d' divides 32400 or 900000, small enough.
+    UInt128 inverse = 1;
+    while (inverse * c % d1 != 1) ++inverse;
+    // p from 2^52 d / (f 2^s), where the whole part reaches 53 bits, to twice that.
+    const UInt128 low = ((static_cast<UInt128>(d) << 52) + scaled - 1) / scaled;
+    if (low > largest) continue;
+    for (const UInt128 r : {d1 / 2, (d1 + 1) / 2}) {
+      const UInt128 target = r * inverse % d1;
+      const UInt128 p = low + (target + d1 - low % d1) % d1;
+      if (p <= largest && p < 2 * low) steps.push_back(p);
+    }
+  }
+  return steps;
+}
+
+// The division of two integers exact in doubles, which most words take, against the quotient's
+// digits, which every word can: the same double, bit for bit, on the hard cases and on random ones.
+TEST(GsiWords, TheDivisionAndTheDigitsGiveTheSameDouble) {
+  SetFloatEnvironment();
+  struct Case {
+    UInt128 magnitude;
+    bool negative;
+    char units;
+    bool angle;
+    std::int64_t scale;
+  };
+  std::vector<Case> cases = {
+      {0, false, '4', true, 0},  // zeros, each with its sign
+      {0, true, '4', true, 0},
+      {0, true, '0', false, 0},
+      {35999999, false, '4', true, -3},  // 59'59.9999" as D.MMSSssss gives it, in tenths at 10^-3
+      {35999999, true, '4', true, -3},
+      {6479999, false, '4', true, 0},   // 179 59 59.9
+      {12959999, false, '4', true, 0},  // 359 59 59.9
+      {99999999, false, '2', true, 0},  // the largest GSI-8 word, in every unit
+      {99999999, true, '3', true, 0},
+      {99999999, false, '5', true, 0},
+      {99999999, false, '7', false, 0},
+      {9999999999999999, false, '2', true, 0},  // and GSI-16's: the division declines some
+      {9999999999999999, true, '3', true, 0},
+      {9999999999999999, false, '1', false, 0},
+      {9999999999999999, false, '8', false, 0},
+      {(UInt128{1} << 53) - 1, false, '2', true, 0},  // either side of 2^53
+      {UInt128{1} << 53, false, '2', true, 0},
+      {1, false, '3', true, -15},  // the scales at the ends of the powers held
+      {1, false, '2', true, 20},
+      {7, false, '4', true, 15},
+  };
+  // Steps whose quotient lies nearest a halfway point between two doubles, at both widths.
+  for (const int digits : {8, 16}) {
+    for (const UInt128 steps : StepsNearHalves(1, 32400, digits)) cases.push_back({steps, false, '4', true, 0});
+    for (const UInt128 steps : StepsNearHalves(10, 900000, digits)) cases.push_back({steps, true, '3', true, 0});
+  }
+  ASSERT_GT(cases.size(), 60U);
+  const auto check = [](const Case& c) {
+    double quick = 0;
+    if (!StepsByDivision(c.magnitude, c.negative, c.units, c.angle, c.scale, quick)) return false;
+    const double digits = StepsByDigits(c.magnitude, c.negative, c.units, c.angle, c.scale);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(quick), std::bit_cast<std::uint64_t>(digits))
+        << c.units << " " << static_cast<unsigned long long>(c.magnitude) << "e" << c.scale;
+    return true;
+  };
+  std::size_t divided = 0;
+  for (const Case& c : cases) divided += check(c) ? 1U : 0U;
+  EXPECT_GT(divided, cases.size() * 3 / 4);
+  // The hard DMS cases also against exact rational arithmetic.
+  for (const Case& c : cases) {
+    if (c.units != '4' || c.scale != 0 || c.magnitude == 0) continue;
+    EXPECT_TRUE(testing::IsNearestQuotient(c.magnitude, 0, 32400, StepsByDigits(c.magnitude, false, '4', true, 0)));
+  }
+  std::mt19937_64 random(29);
+  const char units[] = {'2', '3', '4', '5', '0', '.', '6', '8', '1', '7'};
+  divided = 0;
+  for (int i = 0; i < 200000; ++i) {
+    const std::size_t unit = random() % std::size(units);
+    const Case c{random() >> (random() % 64), (random() & 1) != 0, units[unit], unit < 4,
+                 static_cast<std::int64_t>(random() % 41) - 20};
+    divided += check(c) ? 1U : 0U;
+  }
+  EXPECT_GT(divided, 50000U);
 }
 
 TEST(GsiWords, SignsIdsAndTheWordsThatAreRefused) {
@@ -211,6 +310,36 @@ TEST(GsiRun, EveryUnitFaceWidthAndDistanceWordGivesTheStationFilesOutput) {
     EXPECT_EQ(run.report, expected.report) << gsi;
     EXPECT_EQ(run.errors, "") << gsi;
     EXPECT_EQ(run.status, 0) << gsi;
+  }
+}
+
+// A blank of any kind at any place of a word splits it where it stands, at both widths: the word
+// before it is quoted, or where it leads, the one after it. Whole, the word is read.
+TEST(GsiRun, ABlankAnywhereInAWordEndsItsToken) {
+  for (const bool wide : {false, true}) {
+    const std::string star = wide ? "*" : "";
+    const std::string station =
+        star + Word("110001", 1, wide) + " " + Word("84..10", 0, wide) + " " + Word("85..10", 0, wide) + "\r\n";
+    const std::string first = star + Word("110002", 7, wide);
+    const std::string second = Word("21.102", 4500000, wide);
+    for (const char blank : {' ', '\t', '\x01', '\x1f', '\0'}) {
+      for (std::size_t at = 0; at < second.size(); ++at) {
+        std::string broken = second;
+        broken[at] = blank;
+        const MemoryRun run = RunGsi(station + first + " " + broken + " " + Word("31..00", 1000, wide) + "\r\n");
+        const auto bad = std::find_if(run.messages.begin(), run.messages.end(),
+                                      [](const RunMessage& m) { return m.reason.cause == Cause::kBadWord; });
+        ASSERT_NE(bad, run.messages.end()) << wide << " " << at << "\n" << run.errors;
+        EXPECT_EQ(bad->reason.Arg("word"), at == 0 ? broken.substr(1) : broken.substr(0, at)) << wide << " " << at;
+        EXPECT_EQ(bad->reason.Arg("position"), "2") << wide << " " << at;
+      }
+    }
+    for (const std::string_view end : {"", " ", "\t"}) {
+      const MemoryRun run = RunGsi(station + first + " " + second + std::string(end));
+      EXPECT_TRUE(std::none_of(run.messages.begin(), run.messages.end(), [](const RunMessage& m) {
+        return m.reason.cause == Cause::kBadWord;
+      })) << run.errors;
+    }
   }
 }
 
