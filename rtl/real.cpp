@@ -2,27 +2,435 @@
 
 #if POLAR_SOFT_EXTENDED
 
+#include <cfloat>
+#include <cstdint>
+#include <cstring>
+
 namespace polar {
 
 namespace {
 
-// Boost's binary128, a 113-bit significand: precise enough that one rounding to the extended format
-// is all the error left, bar the last bit for a value within a few units of 2^-113 of a halfway
-// point.
+// The arctangent, sine and cosine of the software path, for the arguments the formulas give them:
+// the extended argument taken exactly as two doubles, the function evaluated in double-double
+// arithmetic (about 106 bits) and the result rounded once to the extended format. The sine and
+// cosine reduce by pi/2 to 200 bits, as the x87 library does (glibc reduces sinl's and cosl's
+// argument exactly): both compute the function of the same radian value. Beyond 2^21 (the
+// formulas' angles stay within a few turns) and for infinities and NaNs, Boost's 113-bit type
+// computes them, as it did every argument before.
+//
+// The error argument, in units of u^2 = 2^-106 relative (u = 2^-53, the rounding unit of a double),
+// leans on the bounds of Joldes, Muller and Popescu ("Tight and rigorous error bounds for basic
+// building blocks of double-word arithmetic", 2017) for the algorithms used here: a double-double
+// plus a double 2u^2, plus a double-double 3u^2 (the accurate sum), times a double 3u^2/2, times a
+// double-double 7u^2, divided by a double-double 15u^2. Every result below comes out within 2^-100
+// of the exact value, relative; the rounding to 64 bits is then the correct one unless the exact
+// value lies within 2^-100 (relative) of a halfway point between two extended values: for a value
+// drawn at random, a chance of 2^-36.
+//
+// All of it is IEEE double arithmetic, rounded to nearest: no operation may be carried in a wider
+// format, and none may be fused (the build sets -ffp-contract=off), or the error-free
+// transformations below are not error-free.
+static_assert(FLT_EVAL_METHOD == 0, "double operations must round to double");
+static_assert(std::numeric_limits<double>::round_style == std::round_to_nearest);
+
+// Boost's binary128, a 113-bit significand: the slow path.
 using Quad = boost::multiprecision::cpp_bin_float_quad;
+using boost::multiprecision::backends::ExtendedBackend;
+
+// hi + lo, |lo| <= ulp(hi)/2: a double-double.
+struct Double2 {
+  double hi;
+  double lo;
+};
+
+// a + b = s + e exactly, for |a| >= |b| (or a = 0).
+inline Double2 FastTwoSum(double a, double b) {
+  const double s = a + b;
+  return {s, b - (s - a)};
+}
+
+// a + b = s + e exactly, whatever the order.
+inline Double2 TwoSum(double a, double b) {
+  const double s = a + b;
+  const double b_part = s - a;
+  return {s, (a - (s - b_part)) + (b - b_part)};
+}
+
+// a * b = p + e exactly (Dekker's product, Veltkamp's split of each factor into two halves of at
+// most 26 bits, whose products are exact): for every product here, far from overflow and from the
+// subnormals.
+inline Double2 TwoProduct(double a, double b) {
+  constexpr double kSplitter = 134217729.0;  // 2^27 + 1
+  const double a_scaled = kSplitter * a, b_scaled = kSplitter * b;
+  const double a_hi = a_scaled - (a_scaled - a), b_hi = b_scaled - (b_scaled - b);
+  const double a_lo = a - a_hi, b_lo = b - b_hi;
+  const double p = a * b;
+  return {p, ((a_hi * b_hi - p) + a_hi * b_lo + a_lo * b_hi) + a_lo * b_lo};
+}
+
+// Within 2u^2 of x + y.
+inline Double2 Add(Double2 x, double y) {
+  const Double2 s = TwoSum(x.hi, y);
+  return FastTwoSum(s.hi, s.lo + x.lo);
+}
+
+// Within 3u^2 of x + y, cancellation or not.
+inline Double2 Add(Double2 x, Double2 y) {
+  const Double2 s = TwoSum(x.hi, y.hi);
+  const Double2 t = TwoSum(x.lo, y.lo);
+  const Double2 v = FastTwoSum(s.hi, s.lo + t.hi);
+  return FastTwoSum(v.hi, v.lo + t.lo);
+}
+
+// Within 3u^2/2 of x * y.
+inline Double2 Multiply(Double2 x, double y) {
+  const Double2 p = TwoProduct(x.hi, y);
+  return FastTwoSum(p.hi, p.lo + x.lo * y);
+}
+
+// Within 7u^2 of x * y.
+inline Double2 Multiply(Double2 x, Double2 y) {
+  const Double2 p = TwoProduct(x.hi, y.hi);
+  return FastTwoSum(p.hi, p.lo + (x.hi * y.lo + x.lo * y.hi));
+}
+
+// Within 15u^2 of x / y.
+inline Double2 Divide(Double2 x, Double2 y) {
+  const double q = x.hi / y.hi;
+  const Double2 product = Multiply(y, q);
+  const double remainder = (x.hi - product.hi) + (x.lo - product.lo);
+  return FastTwoSum(q, remainder / y.hi);
+}
+
+inline Double2 Negate(Double2 x) {
+  return {-x.hi, -x.lo};
+}
+
+// 2^e for a normal double's exponent, exact.
+inline double PowerOfTwo(int e) {
+  const std::uint64_t bits = static_cast<std::uint64_t>(e + 1023) << 52;
+  double value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// The whole number nearest to x, ties to even, for |x| < 2^51: x + 1.5 2^52 lies in [2^52, 2^53),
+// where a unit in the last place is 1, so the sum rounds the fraction away and the difference is exact.
+inline double NearestWhole(double x) {
+  constexpr double kShifter = 0x1.8p52;
+  return (x + kShifter) - kShifter;
+}
+
+// A finite nonzero extended value: significand 2^(exponent - 63), the significand's top bit set
+// (Boost's own representation, read as it is).
+struct Parts {
+  std::uint64_t significand;
+  int exponent;
+  bool negative;
+};
+
+Parts PartsOf(const Real& x) {
+  const ExtendedBackend& b = x.backend();
+  return {*b.bits().limbs(), static_cast<int>(b.exponent()), b.sign()};
+}
+
+bool IsZero(const Real& x) {
+  return x.backend().exponent() == ExtendedBackend::exponent_zero;
+}
+
+// Zero, infinite and NaN values have exponents above every finite one's.
+bool IsFinite(const Real& x) {
+  return x.backend().exponent() <= ExtendedBackend::max_exponent;
+}
+
+// |x| as a double-double, exactly, for an exponent within [-1000, 1000]: the top 53 bits of the
+// significand and the low 11.
+Double2 Magnitude(const Parts& x) {
+  const double hi = static_cast<double>(static_cast<std::int64_t>(x.significand >> 11)) * PowerOfTwo(x.exponent - 52);
+  const double lo = static_cast<double>(static_cast<std::int64_t>(x.significand & 0x7FF)) * PowerOfTwo(x.exponent - 63);
+  return FastTwoSum(hi, lo);
+}
+
+// The extended value nearest to v (ties to even), v > 0 and normalized, with its sign; v's
+// exponent within [-1000, 1000].
+//
+// v.hi = m 2^(e - 52) with m in [2^52, 2^53). With l = v.lo 2^(63 - e), which is exact and at most
+// 2^10 in magnitude, v = 2^(e - 63) (m 2^11 + l): the significand is m 2^11 plus l rounded to a whole
+// number, and ties go to even with l's rounding, m 2^11 being even. It lies within [2^63, 2^64 - 2^10]
+// unless v falls below 2^e (m = 2^52 and l < 0): there the extended spacing halves, v =
+// 2^(e - 64) (2^64 + 2l), and the significand is 2^64 less 2|l| rounded, with the exponent one less.
+Real Rounded(Double2 v, bool negative) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &v.hi, sizeof bits);
+  const int e = static_cast<int>(bits >> 52) - 1023;
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const double l = v.lo * PowerOfTwo(63 - e);
+  std::uint64_t significand = 0;
+  int exponent = e;
+  if (m == std::uint64_t{1} << 52 && l < 0) {
+    const auto below = static_cast<std::uint64_t>(NearestWhole(-2 * l));  // within [0, 2^11]
+    if (below == 0) {
+      significand = std::uint64_t{1} << 63;
+    } else {
+      significand = 0 - below;  // 2^64 - below
+      exponent = e - 1;
+    }
+  } else {
+    significand = (m << 11) + static_cast<std::uint64_t>(static_cast<std::int64_t>(NearestWhole(l)));
+  }
+  Real result;
+  ExtendedBackend& b = result.backend();
+  *b.bits().limbs() = significand;
+  b.exponent() = static_cast<ExtendedBackend::exponent_type>(exponent);
+  b.sign() = negative;
+  return result;
+}
+
+// --- Sine and cosine ---
+
+// From 2^21 on the fast path's reduction no longer holds (k below must stay under 2^21); below
+// 2^-32 the sine of x rounds to x itself and the cosine to 1: sin x = x (1 - x^2/6 + ...) and
+// cos x = 1 - x^2/2 + ..., and x^2/2 < 2^-65, half the spacing of the extended values just below 1
+// and, relative, below a power of two; the sine's x^2/6 less still.
+constexpr int kSmallestReducedExponent = -32;
+constexpr int kLargestReducedExponent = 20;
+
+// pi/2 = P1 + P2 + P3 + P4 + P5 + P6 + 2^-231 t, |t| < 1/2: five pieces of at most 32 significant
+// bits, then a double. k Pi is exact for |k| < 2^21 and i <= 5. P1 is a multiple of 2^-30, P2 of
+// 2^-65, P3 of 2^-96, P4 of 2^-135, P5 of 2^-172.
+constexpr double kHalfPiPieces[6] = {0x1.921fb544p+0,   0x1.0b4611a6p-34,  0x1.3198a2ep-69,
+                                     0x1.b839a252p-104, 0x1.27044534p-142, -0x1.9c5fefa20ace2p-178};
+constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;  // the double nearest to 2/pi
+
+struct Reduced {
+  Double2 r;          // x - k pi/2, |r| <= pi/4 (1 + 2^-40)
+  unsigned quadrant;  // k mod 4
+};
+
+// x - k pi/2 for the whole number k nearest to x 2/pi (as computed in double, so |r| may exceed pi/4
+// by a hair), 0 <= x < 2^21, so 0 <= k < 2^20.4.
+//
+// The early steps are exact. x.hi - k P1: for k >= 1 x > pi/4, so x.hi is a multiple of 2^-53, k P1
+// one of 2^-30, and their difference (less than 1) a multiple of 2^-53 below 2^53 of them: a double.
+// Adding x.lo (a multiple of 2^-64) is a two-sum. Every later step adds a double y (k Pi) to a
+// double-double x with a two-sum of x.hi and y, whose error s.lo is exact, and the one rounded sum
+// s.lo + x.lo, both terms at most 2^-53 and multiples of the finest grid so far: exact as long as that
+// grid spans at most 106 bits below 1. So through P3 (grid 2^-96) every step is exact; the sum with
+// P4 (grid 2^-135) is exact unless the value exceeds 2^-29, that with P5 (2^-172) unless it exceeds
+// 2^-67, and an inexact step costs at most 2u^2 of a value that is then r itself to within 2^-100.
+// k P6 is rounded, by at most 2^21 2^-177 2^-53 = 2^-209, and the pieces leave out 2^21 2^-232 =
+// 2^-211: the reduced value is within 3 2^-105 |r| + 2^-208 of x - k pi/2.
+//
+// And |r| >= 2^-67.2 for every extended x in [pi/4, 2^21) with k >= 1: x = m 2^(e - 63) with m below
+// 2^64, so |x - k pi/2| = pi/2 |m a - k| with a = 2^(e - 63) 2/pi, and no m below 2^64 comes nearer to
+// a multiple of 1/a than the last convergent of a's continued fraction with a denominator below 2^64.
+// Worked out for each e from -1 to 20, the nearest is e = 9, m = 0x8cfa9dccae6cf42c, k = 359:
+// x = 563.9115..., |r| = 2^-67.21. So the reduction's error is below 3 2^-105 + 2^-140, relative.
+Reduced ReduceByHalfPi(Double2 x) {
+  const double k = NearestWhole(x.hi * kTwoOverPi);
+  if (k == 0) return {x, 0};
+  Double2 r = TwoSum(x.hi - k * kHalfPiPieces[0], x.lo);
+  for (int i = 1; i < 6; ++i) r = Add(r, -k * kHalfPiPieces[i]);
+  return {r, static_cast<unsigned>(static_cast<std::int64_t>(k)) & 3};
+}
+
+// (-1)^n / (2n + 1)! for n = 1 to 8 as double-doubles (the nearest), for n = 9 to 14 as doubles.
+constexpr Double2 kSineHead[8] = {
+    {-0x1.5555555555555p-3, -0x1.5555555555555p-57},  {0x1.1111111111111p-7, 0x1.1111111111111p-63},
+    {-0x1.a01a01a01a01ap-13, -0x1.a01a01a01a01ap-73}, {0x1.71de3a556c734p-19, -0x1.c154f8ddc6c00p-73},
+    {-0x1.ae64567f544e4p-26, 0x1.c062e06d1f209p-80},  {0x1.6124613a86d09p-33, 0x1.f28e0cc748ebep-87},
+    {-0x1.ae7f3e733b81fp-41, -0x1.1d8656b0ee8cbp-97}, {0x1.952c77030ad4ap-49, 0x1.ac981465ddc6cp-103}};
+constexpr double kSineTail[6] = {-0x1.2f49b46814157p-57, 0x1.71b8ef6dcf572p-66,  -0x1.761b41316381ap-75,
+                                 0x1.3f3ccdd165fa9p-84,  -0x1.d1ab1c2dccea3p-94, 0x1.259f98b4358adp-103};
+
+// (-1)^n / (2n)! for n = 1 to 8 as double-doubles, for n = 9 to 14 as doubles.
+constexpr Double2 kCosineHead[8] = {{-0x1.0000000000000p-1, 0x0.0p+0},
+                                    {0x1.5555555555555p-5, 0x1.5555555555555p-59},
+                                    {-0x1.6c16c16c16c17p-10, 0x1.f49f49f49f49fp-65},
+                                    {0x1.a01a01a01a01ap-16, 0x1.a01a01a01a01ap-76},
+                                    {-0x1.27e4fb7789f5cp-22, -0x1.cbbc05b4fa99ap-76},
+                                    {0x1.1eed8eff8d898p-29, -0x1.2aec959e14c06p-83},
+                                    {-0x1.93974a8c07c9dp-37, -0x1.05d6f8a2efd1fp-92},
+                                    {0x1.ae7f3e733b81fp-45, 0x1.1d8656b0ee8cbp-101}};
+constexpr double kCosineTail[6] = {-0x1.6827863b97d97p-53, 0x1.e542ba4020225p-62,  -0x1.0ce396db7f853p-70,
+                                   0x1.f2cf01972f578p-80,  -0x1.88e85fc6a4e5ap-89, 0x1.0a18a2635085dp-98};
+
+// 1 + sum of c_n z^n for n = 1 to 14, z = r^2 <= 0.617 (|r| <= pi/4 (1 + 2^-40)): Taylor's series of
+// sin r / r or cos r, whose terms fall by a factor of at least 5 from one to the next. The first left
+// out is below 2^-118 (the cosine's z^15/30!; the sine's is 2^-123). The terms from n = 9 on add up to
+// less than 2^-58, so evaluated in doubles they are within 2^-109; the rest by Horner's rule in
+// double-doubles, each step a product (7u^2) and a sum (3u^2), the error of each earlier step carried
+// down shrunk by the next factor z |c_n| / |c_(n-1)| <= 1/5: within 13u^2 of the sum, which is at
+// least 0.7. z itself within 7u^2 of r^2 moves the sum by at most 7u^2 z |s'(z)| / s(z) < 2u^2.
+Double2 EvenSeries(Double2 z, const Double2 (&head)[8], const double (&tail)[6]) {
+  double t = tail[5];
+  for (int n = 4; n >= 0; --n) t = t * z.hi + tail[n];
+  Double2 s = Add(head[7], Multiply(z, t));
+  for (int n = 6; n >= 0; --n) s = Add(head[n], Multiply(z, s));
+  return Add(Multiply(z, s), 1.0);
+}
+
+// sin x (or cos x: quadrant_shift 1, sin(x + pi/2)), 0 < x < 2^21. sin r = r s(r^2) within 3 2^-105
+// (the reduction) + 15u^2 (the series) + 7u^2 (the product) < 2^-100 relative; cos r = s(r^2),
+// whose sensitivity to r's error is r tan r <= 0.8 of it: within 2^-101.
+Real SineOfReduced(const Parts& x, unsigned quadrant_shift, bool negative) {
+  const Reduced reduced = ReduceByHalfPi(Magnitude(x));
+  const unsigned quadrant = (reduced.quadrant + quadrant_shift) & 3;
+  const Double2 z = Multiply(reduced.r, reduced.r);
+  Double2 value = (quadrant & 1) == 0 ? Multiply(reduced.r, EvenSeries(z, kSineHead, kSineTail))
+                                      : EvenSeries(z, kCosineHead, kCosineTail);
+  if ((quadrant & 2) != 0) value = Negate(value);
+  if (value.hi < 0) {
+    value = Negate(value);
+    negative = !negative;
+  }
+  return Rounded(value, negative);
+}
+
+// --- Arctangent ---
+
+// Below 2^-32 the arctangent of x rounds to x: atan x = x (1 - x^2/3 + ...), x^2/3 < 2^-65. From
+// 2^66 on it rounds to the extended value nearest pi/2, 0xc90fdaa22168c235 2^-63: pi/2 lies 0.768 of
+// a unit above 0xc90fdaa22168c234 2^-63, 0.268 units (2^-64.9) above the halfway point, and
+// atan x = pi/2 - 1/x + ..., 1/x <= 2^-66.
+constexpr int kSmallestArctangentExponent = -32;
+constexpr int kLargestArctangentExponent = 65;
+
+// pi/2 as a double-double, the nearest.
+constexpr Double2 kHalfPi2 = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
+
+// atan(i/64) for i = 0 to 64, the nearest double-doubles.
+constexpr Double2 kArctangents[65] = {
+    {0x0.0p+0, 0x0.0p+0},                            // atan(0/64)
+    {0x1.fff555bbb729bp-7, -0x1.220c39d4dff50p-61},  // atan(1/64)
+    {0x1.ffd55bba97625p-6, -0x1.5ec431444912cp-60},  // atan(2/64)
+    {0x1.7fb818430da2ap-5, -0x1.86ef8f794f105p-63},  // atan(3/64)
+    {0x1.ff55bb72cfdeap-5, -0x1.c934d86d23f1dp-60},  // atan(4/64)
+    {0x1.3f59f0e7c559dp-4, 0x1.ac4ce285df847p-58},   // atan(5/64)
+    {0x1.7ee182602f10fp-4, -0x1.cfb654c0c3d98p-58},  // atan(6/64)
+    {0x1.be39ebe6f07c3p-4, 0x1.f7b8f29a05987p-58},   // atan(7/64)
+    {0x1.fd5ba9aac2f6ep-4, -0x1.cd37686760c17p-59},  // atan(8/64)
+    {0x1.1e1fafb043727p-3, -0x1.b485914dacf8cp-59},  // atan(9/64)
+    {0x1.3d6eee8c6626cp-3, 0x1.61a3b0ce9281bp-57},   // atan(10/64)
+    {0x1.5c9811e3ec26ap-3, -0x1.054ab2c010f3dp-58},  // atan(11/64)
+    {0x1.7b97b4bce5b02p-3, 0x1.347b0b4f881cap-58},   // atan(12/64)
+    {0x1.9a6a8e96c8626p-3, 0x1.cf601e7b4348ep-59},   // atan(13/64)
+    {0x1.b90d7529260a2p-3, 0x1.17b10d2e0e5abp-61},   // atan(14/64)
+    {0x1.d77d5df205736p-3, 0x1.c648d1534597ep-57},   // atan(15/64)
+    {0x1.f5b75f92c80ddp-3, 0x1.8ab6e3cf7afbdp-57},   // atan(16/64)
+    {0x1.09dc597d86362p-2, 0x1.62e47390cb865p-56},   // atan(17/64)
+    {0x1.18bf5a30bf178p-2, 0x1.30ca4748b1bf9p-57},   // atan(18/64)
+    {0x1.278372057ef46p-2, -0x1.077cdd36dfc81p-56},  // atan(19/64)
+    {0x1.362773707ebccp-2, -0x1.963a544b672d8p-57},  // atan(20/64)
+    {0x1.44aa436c2af0ap-2, -0x1.5d5e43c55b3bap-56},  // atan(21/64)
+    {0x1.530ad9951cd4ap-2, -0x1.2566480884082p-57},  // atan(22/64)
+    {0x1.614840309cfe2p-2, -0x1.a725715711f00p-56},  // atan(23/64)
+    {0x1.6f61941e4def1p-2, -0x1.c63aae6f6e918p-56},  // atan(24/64)
+    {0x1.7d5604b63b3f7p-2, 0x1.69c885c2b249ap-56},   // atan(25/64)
+    {0x1.8b24d394a1b25p-2, 0x1.b6d0ba3748fa8p-56},   // atan(26/64)
+    {0x1.98cd5454d6b18p-2, 0x1.9e6c988fd0a77p-56},   // atan(27/64)
+    {0x1.a64eec3cc23fdp-2, -0x1.24dec1b50b7ffp-56},  // atan(28/64)
+    {0x1.b3a911da65c6cp-2, 0x1.ae187b1ca5040p-56},   // atan(29/64)
+    {0x1.c0db4c94ec9f0p-2, -0x1.cc1ce70934c34p-56},  // atan(30/64)
+    {0x1.cde53432c1351p-2, -0x1.a2cfa4418f1adp-56},  // atan(31/64)
+    {0x1.dac670561bb4fp-2, 0x1.a2b7f222f65e2p-56},   // atan(32/64)
+    {0x1.e77eb7f175a34p-2, 0x1.0e53dc1bf3435p-56},   // atan(33/64)
+    {0x1.f40dd0b541418p-2, -0x1.a3992dc382a23p-57},  // atan(34/64)
+    {0x1.0039c73c1a40cp-1, -0x1.b32c949c9d593p-55},  // atan(35/64)
+    {0x1.0657e94db30d0p-1, -0x1.d5b495f6349e6p-56},  // atan(36/64)
+    {0x1.0c6145b5b43dap-1, 0x1.974fa13b5404fp-58},   // atan(37/64)
+    {0x1.1255d9bfbd2a9p-1, -0x1.2bdaee1c0ee35p-58},  // atan(38/64)
+    {0x1.1835a88be7c13p-1, 0x1.c621cec00c301p-55},   // atan(39/64)
+    {0x1.1e00babdefeb4p-1, -0x1.928df287a668fp-58},  // atan(40/64)
+    {0x1.23b71e2cc9e6ap-1, 0x1.c421c9f38224ep-57},   // atan(41/64)
+    {0x1.2958e59308e31p-1, -0x1.09e73b0c6c087p-56},  // atan(42/64)
+    {0x1.2ee628406cbcap-1, 0x1.c5d5e9ff0cf8dp-55},   // atan(43/64)
+    {0x1.345f01cce37bbp-1, 0x1.1021137c71102p-55},   // atan(44/64)
+    {0x1.39c391cd4171ap-1, -0x1.2304331d8bf46p-55},  // atan(45/64)
+    {0x1.3f13fb89e96f4p-1, 0x1.ecf8b492644f0p-56},   // atan(46/64)
+    {0x1.445065b795b56p-1, -0x1.f76d0163f79c8p-56},  // atan(47/64)
+    {0x1.4978fa3269ee1p-1, 0x1.2419a87f2a458p-56},   // atan(48/64)
+    {0x1.4e8de5bb6ec04p-1, 0x1.4a33dbeb3796cp-55},   // atan(49/64)
+    {0x1.538f57b89061fp-1, -0x1.1bb74abda520cp-55},  // atan(50/64)
+    {0x1.587d81f732fbbp-1, -0x1.5e5c9d8c5a950p-56},  // atan(51/64)
+    {0x1.5d58987169b18p-1, 0x1.0028e4bc5e7cap-57},   // atan(52/64)
+    {0x1.6220d115d7b8ep-1, -0x1.2b785350ee8c1p-57},  // atan(53/64)
+    {0x1.66d663923e087p-1, -0x1.6ea6febe8bbbap-56},  // atan(54/64)
+    {0x1.6b798920b3d99p-1, -0x1.a80386188c50ep-55},  // atan(55/64)
+    {0x1.700a7c5784634p-1, -0x1.8c34d25aadef6p-56},  // atan(56/64)
+    {0x1.748978fba8e0fp-1, 0x1.7b2a6165884a1p-59},   // atan(57/64)
+    {0x1.78f6bbd5d315ep-1, 0x1.406a089803740p-55},   // atan(58/64)
+    {0x1.7d528289fa093p-1, 0x1.560821e2f3aa9p-55},   // atan(59/64)
+    {0x1.819d0b7158a4dp-1, -0x1.bf76229d3b917p-56},  // atan(60/64)
+    {0x1.85d69576cc2c5p-1, 0x1.6b66e7fc8b8c3p-57},   // atan(61/64)
+    {0x1.89ff5ff57f1f8p-1, -0x1.55b9a5e177a1bp-55},  // atan(62/64)
+    {0x1.8e17aa99cc05ep-1, -0x1.ec182ab042f61p-56},  // atan(63/64)
+    {0x1.921fb54442d18p-1, 0x1.1a62633145c07p-55},   // atan(64/64)
+};
+
+// (-1)^n / (2n + 1) for n = 1 to 3 as double-doubles, for n = 4 to 7 as doubles.
+constexpr Double2 kArctangentHead[3] = {{-0x1.5555555555555p-2, -0x1.5555555555555p-56},
+                                        {0x1.999999999999ap-3, -0x1.999999999999ap-57},
+                                        {-0x1.2492492492492p-3, -0x1.2492492492492p-57}};
+constexpr double kArctangentTail[4] = {0x1.c71c71c71c71cp-4, -0x1.745d1745d1746p-4, 0x1.3b13b13b13b14p-4,
+                                       -0x1.1111111111111p-4};
+
+// atan a for 2^-32 <= a < 2^66, a as a double-double.
+//
+// With c = i/64 the multiple of 1/64 nearest to a (a <= 1) or to 1/a (a > 1),
+//   atan a = atan c + atan u,        u = (a - c) / (1 + a c),  a <= 1,
+//   atan a = pi/2 - atan c - atan u, u = (1 - a c) / (a + c),  a > 1 (atan(1/a) = atan c + atan u),
+// and |u| <= 2^-7 (1 + 2^-50). The numerators lose nothing: a - c is exact bar the 2u^2 of a sum,
+// 1 - a c within 4u^2 (of a c, which is near 1); with the quotient u is within 2^-101 absolute (and
+// relative where c = 0: u = a or 1/a). atan u = u (1 + sum of w^n (-1)^n/(2n + 1)), w = u^2 <= 2^-14:
+// the first term left out, w^8/17, is below 2^-116, those from n = 4 on add up to less than 2^-59,
+// evaluated in doubles within 2^-110, the rest by Horner's rule in double-doubles within 11u^2.
+// atan c + atan u >= atan(1/64) - atan(1/128) >= 2^-7 where c != 0, so the error of atan u, at most
+// 2^-101 absolute, is at most 2^-94... relative to it only where it is smallest; near 1 and beyond it
+// the sum is at least 1/64 and every table entry within u^2/2. The result is within 2^-100 relative.
+Double2 ArctangentOfMagnitude(Double2 a) {
+  const bool inverted = a.hi > 1;
+  const double c = NearestWhole(inverted ? 64 / a.hi : 64 * a.hi) / 64;
+  const Double2 ac = Multiply(a, c);
+  const Double2 u = inverted ? Divide(Add(Negate(ac), 1.0), Add(a, c)) : Divide(Add(a, -c), Add(ac, 1.0));
+  const Double2 w = Multiply(u, u);
+  double t = kArctangentTail[3];
+  for (int n = 2; n >= 0; --n) t = t * w.hi + kArctangentTail[n];
+  Double2 s = Add(kArctangentHead[2], Multiply(w, t));
+  s = Add(kArctangentHead[1], Multiply(w, s));
+  s = Add(kArctangentHead[0], Multiply(w, s));
+  s = Add(Multiply(w, s), 1.0);
+  const Double2 angle = Add(kArctangents[static_cast<int>(c * 64)], Multiply(u, s));
+  return inverted ? Add(kHalfPi2, Negate(angle)) : angle;
+}
 
 }  // namespace
 
 Real Atan(const Real& x) {
-  return Real(atan(Quad(x)));
+  if (IsZero(x)) return x;
+  if (!IsFinite(x)) return Real(atan(Quad(x)));
+  const Parts parts = PartsOf(x);
+  if (parts.exponent < kSmallestArctangentExponent) return x;
+  if (parts.exponent > kLargestArctangentExponent) return Rounded(kHalfPi2, parts.negative);
+  return Rounded(ArctangentOfMagnitude(Magnitude(parts)), parts.negative);
 }
 
 Real Sin(const Real& x) {
-  return Real(sin(Quad(x)));
+  if (IsZero(x)) return x;
+  if (!IsFinite(x)) return Real(sin(Quad(x)));
+  const Parts parts = PartsOf(x);
+  if (parts.exponent < kSmallestReducedExponent) return x;
+  if (parts.exponent > kLargestReducedExponent) return Real(sin(Quad(x)));
+  return SineOfReduced(parts, 0, parts.negative);
 }
 
 Real Cos(const Real& x) {
-  return Real(cos(Quad(x)));
+  if (IsZero(x)) return 1;
+  if (!IsFinite(x)) return Real(cos(Quad(x)));
+  const Parts parts = PartsOf(x);
+  if (parts.exponent < kSmallestReducedExponent) return 1;
+  if (parts.exponent > kLargestReducedExponent) return Real(cos(Quad(x)));
+  return SineOfReduced(parts, 1, false);
 }
 
 }  // namespace polar
