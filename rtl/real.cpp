@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace polar {
 
@@ -15,17 +16,25 @@ namespace {
 // arithmetic (about 106 bits) and the result rounded once to the extended format. The sine and
 // cosine reduce by pi/2 to 200 bits, as the x87 library does (glibc reduces sinl's and cosl's
 // argument exactly): both compute the function of the same radian value. Beyond 2^21 (the
-// formulas' angles stay within a few turns) and for infinities and NaNs, Boost's 113-bit type
-// computes them, as it did every argument before.
+// formulas' angles stay within a few turns), for infinities and NaNs, and where the double-double
+// value lies too near a halfway point between two extended values for its error to tell which way
+// the exact value rounds, Boost's 50-digit type (168 bits) computes them, slowly, and its result is
+// rounded once.
 //
 // The error argument, in units of u^2 = 2^-106 relative (u = 2^-53, the rounding unit of a double),
 // leans on the bounds of Joldes, Muller and Popescu ("Tight and rigorous error bounds for basic
 // building blocks of double-word arithmetic", 2017) for the algorithms used here: a double-double
 // plus a double 2u^2, plus a double-double 3u^2 (the accurate sum), times a double 3u^2/2, times a
 // double-double 7u^2, divided by a double-double 15u^2. Every result below comes out within 2^-100
-// of the exact value, relative; the rounding to 64 bits is then the correct one unless the exact
-// value lies within 2^-100 (relative) of a halfway point between two extended values: for a value
-// drawn at random, a chance of 2^-36.
+// of the exact value, relative: its rounding to 64 bits is the correct one unless the exact value
+// lies within 2^-100 (relative) of a halfway point between two extended values. Rounded checks that
+// the double-double lies farther than that from every halfway point; where it does not (for an
+// argument drawn at random a chance of 2^-31, but structurally so for some: cos x for x just above
+// 2^-32 is 1 - 2^-65 (1 + d), a hair below the halfway point 1 - 2^-65, where no double-double can
+// hold the hair), the slow path decides: the 168-bit result, within a few units of 2^-168 of the
+// exact value, rounds correctly unless the exact value lies as near as that to a halfway point
+// (the nearest approach of the exact values to the halfway points over an extended binade's 2^63
+// arguments is about 2^-130 relative).
 //
 // All of it is IEEE double arithmetic, rounded to nearest: no operation may be carried in a wider
 // format, and none may be fused (the build sets -ffp-contract=off), or the error-free
@@ -33,8 +42,8 @@ namespace {
 static_assert(FLT_EVAL_METHOD == 0, "double operations must round to double");
 static_assert(std::numeric_limits<double>::round_style == std::round_to_nearest);
 
-// Boost's binary128, a 113-bit significand: the slow path.
-using Quad = boost::multiprecision::cpp_bin_float_quad;
+// The slow path's type: 50 decimal digits, a 168-bit significand.
+using Wide = boost::multiprecision::cpp_bin_float_50;
 using boost::multiprecision::backends::ExtendedBackend;
 
 // hi + lo, |lo| <= ulp(hi)/2: a double-double.
@@ -152,14 +161,20 @@ Double2 Magnitude(const Parts& x) {
 }
 
 // The extended value nearest to v (ties to even), v > 0 and normalized, with its sign; v's
-// exponent within [-1000, 1000].
+// exponent within [-1000, 1000]. Nothing where v lies within 2^-34 of an extended unit in the last
+// place of a halfway point: v's error (2^-100 v at most, below 2^-36 of those units, or 2^-35 below
+// a power of two) might then be all that separates it from the halfway point.
 //
 // v.hi = m 2^(e - 52) with m in [2^52, 2^53). With l = v.lo 2^(63 - e), which is exact and at most
 // 2^10 in magnitude, v = 2^(e - 63) (m 2^11 + l): the significand is m 2^11 plus l rounded to a whole
 // number, and ties go to even with l's rounding, m 2^11 being even. It lies within [2^63, 2^64 - 2^10]
 // unless v falls below 2^e (m = 2^52 and l < 0): there the extended spacing halves, v =
 // 2^(e - 64) (2^64 + 2l), and the significand is 2^64 less 2|l| rounded, with the exponent one less.
-Real Rounded(Double2 v, bool negative) {
+std::optional<Real> Rounded(Double2 v, bool negative) {
+  // The distance from v to the nearest halfway point is 1/2 - |w - [w]| of these units, exact where
+  // it is small (Sterbenz).
+  constexpr double kHalfwayMargin = 0x1p-34;
+  auto near_halfway = [](double w) { return 0.5 - std::fabs(w - NearestWhole(w)) < kHalfwayMargin; };
   std::uint64_t bits = 0;
   std::memcpy(&bits, &v.hi, sizeof bits);
   const int e = static_cast<int>(bits >> 52) - 1023;
@@ -168,6 +183,7 @@ Real Rounded(Double2 v, bool negative) {
   std::uint64_t significand = 0;
   int exponent = e;
   if (m == std::uint64_t{1} << 52 && l < 0) {
+    if (near_halfway(-2 * l)) return std::nullopt;
     const auto below = static_cast<std::uint64_t>(NearestWhole(-2 * l));  // within [0, 2^11]
     if (below == 0) {
       significand = std::uint64_t{1} << 63;
@@ -176,6 +192,7 @@ Real Rounded(Double2 v, bool negative) {
       exponent = e - 1;
     }
   } else {
+    if (near_halfway(l)) return std::nullopt;
     significand = (m << 11) + static_cast<std::uint64_t>(static_cast<std::int64_t>(NearestWhole(l)));
   }
   Real result;
@@ -273,7 +290,7 @@ Double2 EvenSeries(Double2 z, const Double2 (&head)[8], const double (&tail)[6])
 // sin x (or cos x: quadrant_shift 1, sin(x + pi/2)), 0 < x < 2^21. sin r = r s(r^2) within 3 2^-105
 // (the reduction) + 15u^2 (the series) + 7u^2 (the product) < 2^-100 relative; cos r = s(r^2),
 // whose sensitivity to r's error is r tan r <= 0.8 of it: within 2^-101.
-Real SineOfReduced(const Parts& x, unsigned quadrant_shift, bool negative) {
+std::optional<Real> SineOfReduced(const Parts& x, unsigned quadrant_shift, bool negative) {
   const Reduced reduced = ReduceByHalfPi(Magnitude(x));
   const unsigned quadrant = (reduced.quadrant + quadrant_shift) & 3;
   const Double2 z = Multiply(reduced.r, reduced.r);
@@ -408,29 +425,40 @@ Double2 ArctangentOfMagnitude(Double2 a) {
 
 Real Atan(const Real& x) {
   if (IsZero(x)) return x;
-  if (!IsFinite(x)) return Real(atan(Quad(x)));
-  const Parts parts = PartsOf(x);
-  if (parts.exponent < kSmallestArctangentExponent) return x;
-  if (parts.exponent > kLargestArctangentExponent) return Rounded(kHalfPi2, parts.negative);
-  return Rounded(ArctangentOfMagnitude(Magnitude(parts)), parts.negative);
+  if (IsFinite(x)) {
+    const Parts parts = PartsOf(x);
+    if (parts.exponent < kSmallestArctangentExponent) return x;
+    if (parts.exponent > kLargestArctangentExponent) {
+      const Real half_pi = MakeReal(0xc90fdaa22168c235, 0);
+      return parts.negative ? Real(-half_pi) : half_pi;
+    }
+    if (const auto value = Rounded(ArctangentOfMagnitude(Magnitude(parts)), parts.negative)) return *value;
+  }
+  return Real(atan(Wide(x)));
 }
 
 Real Sin(const Real& x) {
   if (IsZero(x)) return x;
-  if (!IsFinite(x)) return Real(sin(Quad(x)));
-  const Parts parts = PartsOf(x);
-  if (parts.exponent < kSmallestReducedExponent) return x;
-  if (parts.exponent > kLargestReducedExponent) return Real(sin(Quad(x)));
-  return SineOfReduced(parts, 0, parts.negative);
+  if (IsFinite(x)) {
+    const Parts parts = PartsOf(x);
+    if (parts.exponent < kSmallestReducedExponent) return x;
+    if (parts.exponent <= kLargestReducedExponent) {
+      if (const auto value = SineOfReduced(parts, 0, parts.negative)) return *value;
+    }
+  }
+  return Real(sin(Wide(x)));
 }
 
 Real Cos(const Real& x) {
   if (IsZero(x)) return 1;
-  if (!IsFinite(x)) return Real(cos(Quad(x)));
-  const Parts parts = PartsOf(x);
-  if (parts.exponent < kSmallestReducedExponent) return 1;
-  if (parts.exponent > kLargestReducedExponent) return Real(cos(Quad(x)));
-  return SineOfReduced(parts, 1, false);
+  if (IsFinite(x)) {
+    const Parts parts = PartsOf(x);
+    if (parts.exponent < kSmallestReducedExponent) return 1;
+    if (parts.exponent <= kLargestReducedExponent) {
+      if (const auto value = SineOfReduced(parts, 1, false)) return *value;
+    }
+  }
+  return Real(cos(Wide(x)));
 }
 
 }  // namespace polar
