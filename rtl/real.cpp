@@ -29,12 +29,12 @@ namespace {
 // of the exact value, relative: its rounding to 64 bits is the correct one unless the exact value
 // lies within 2^-100 (relative) of a halfway point between two extended values. Rounded checks that
 // the double-double lies farther than that from every halfway point; where it does not (for an
-// argument drawn at random a chance of 2^-31, but structurally so for some: cos x for x just above
+// argument drawn at random a chance of 2^-33, but structurally so for some: cos x for x just above
 // 2^-32 is 1 - 2^-65 (1 + d), a hair below the halfway point 1 - 2^-65, where no double-double can
 // hold the hair), the slow path decides: the 168-bit result, within a few units of 2^-168 of the
 // exact value, rounds correctly unless the exact value lies as near as that to a halfway point
-// (the nearest approach of the exact values to the halfway points over an extended binade's 2^63
-// arguments is about 2^-130 relative).
+// (over an extended binade's 2^63 arguments the nearest approach of the exact values to the halfway
+// points is expected near 2^-130 relative).
 //
 // All of it is IEEE double arithmetic, rounded to nearest: no operation may be carried in a wider
 // format, and none may be fused (the build sets -ffp-contract=off), or the error-free
@@ -272,13 +272,15 @@ constexpr Double2 kCosineHead[8] = {{-0x1.0000000000000p-1, 0x0.0p+0},
 constexpr double kCosineTail[6] = {-0x1.6827863b97d97p-53, 0x1.e542ba4020225p-62,  -0x1.0ce396db7f853p-70,
                                    0x1.f2cf01972f578p-80,  -0x1.88e85fc6a4e5ap-89, 0x1.0a18a2635085dp-98};
 
-// 1 + sum of c_n z^n for n = 1 to 14, z = r^2 <= 0.617 (|r| <= pi/4 (1 + 2^-40)): Taylor's series of
-// sin r / r or cos r, whose terms fall by a factor of at least 5 from one to the next. The first left
-// out is below 2^-118 (the cosine's z^15/30!; the sine's is 2^-123). The terms from n = 9 on add up to
-// less than 2^-58, so evaluated in doubles they are within 2^-109; the rest by Horner's rule in
-// double-doubles, each step a product (7u^2) and a sum (3u^2), the error of each earlier step carried
-// down shrunk by the next factor z |c_n| / |c_(n-1)| <= 1/5: within 13u^2 of the sum, which is at
-// least 0.7. z itself within 7u^2 of r^2 moves the sum by at most 7u^2 z |s'(z)| / s(z) < 2u^2.
+// s(z) = 1 + sum of c_n z^n for n = 1 to 14, z = r^2 <= 0.617 (|r| <= pi/4 (1 + 2^-40)): Taylor's
+// series of sin r / r or of cos r. The first term left out is below 2^-118 (the cosine's z^15/30!;
+// the sine's is 2^-123). The terms from n = 9 on add up to less than 2^-58, so evaluated in doubles
+// they are within 2^-109. The rest by Horner's rule in double-doubles, s_n = c_n + z s_(n+1): each
+// step a product (7u^2) and a sum (3u^2), and the error carried from the step before shrunk by
+// |z s_(n+1) / s_n| <= z/12: s_1 within 11u^2. The last step, 1 + z s_1: z is within 19u^2 of r^2
+// (its product's 7u^2 and twice the reduction's 6u^2), so z s_1 within 7u^2 + 11u^2 + 19u^2, and
+// |z s_1| is at most 0.103 (sine) or 0.309 (cosine) of the sum, which is at least 0.897 or 0.707;
+// with the sum's 2u^2, s(z) is within 7u^2 (sine) or 19u^2 (cosine) of its exact value.
 Double2 EvenSeries(Double2 z, const Double2 (&head)[8], const double (&tail)[6]) {
   double t = tail[5];
   for (int n = 4; n >= 0; --n) t = t * z.hi + tail[n];
@@ -287,9 +289,9 @@ Double2 EvenSeries(Double2 z, const Double2 (&head)[8], const double (&tail)[6])
   return Add(Multiply(z, s), 1.0);
 }
 
-// sin x (or cos x: quadrant_shift 1, sin(x + pi/2)), 0 < x < 2^21. sin r = r s(r^2) within 3 2^-105
-// (the reduction) + 15u^2 (the series) + 7u^2 (the product) < 2^-100 relative; cos r = s(r^2),
-// whose sensitivity to r's error is r tan r <= 0.8 of it: within 2^-101.
+// sin x (or cos x: quadrant_shift 1, sin(x + pi/2)), 0 < x < 2^21, from r and the quadrant:
+// +-sin r or +-cos r. sin r = r s(r^2) within 6u^2 (r) + 7u^2 (the series) + 7u^2 (the product) =
+// 20u^2; cos r = s(r^2) within 19u^2: both below 2^-101.6, relative.
 std::optional<Real> SineOfReduced(const Parts& x, unsigned quadrant_shift, bool negative) {
   const Reduced reduced = ReduceByHalfPi(Magnitude(x));
   const unsigned quadrant = (reduced.quadrant + quadrant_shift) & 3;
@@ -397,14 +399,20 @@ constexpr double kArctangentTail[4] = {0x1.c71c71c71c71cp-4, -0x1.745d1745d1746p
 // With c = i/64 the multiple of 1/64 nearest to a (a <= 1) or to 1/a (a > 1),
 //   atan a = atan c + atan u,        u = (a - c) / (1 + a c),  a <= 1,
 //   atan a = pi/2 - atan c - atan u, u = (1 - a c) / (a + c),  a > 1 (atan(1/a) = atan c + atan u),
-// and |u| <= 2^-7 (1 + 2^-50). The numerators lose nothing: a - c is exact bar the 2u^2 of a sum,
-// 1 - a c within 4u^2 (of a c, which is near 1); with the quotient u is within 2^-101 absolute (and
-// relative where c = 0: u = a or 1/a). atan u = u (1 + sum of w^n (-1)^n/(2n + 1)), w = u^2 <= 2^-14:
-// the first term left out, w^8/17, is below 2^-116, those from n = 4 on add up to less than 2^-59,
-// evaluated in doubles within 2^-110, the rest by Horner's rule in double-doubles within 11u^2.
-// atan c + atan u >= atan(1/64) - atan(1/128) >= 2^-7 where c != 0, so the error of atan u, at most
-// 2^-101 absolute, is at most 2^-94... relative to it only where it is smallest; near 1 and beyond it
-// the sum is at least 1/64 and every table entry within u^2/2. The result is within 2^-100 relative.
+// and |u| <= 2^-7 (1 + 2^-50) (64 a and 64 / a are computed in doubles). For a <= 1: a - c within
+// 2u^2 (a sum), 1 + a c within 3.5u^2 (a product and a sum), the quotient 15u^2: u within 21u^2,
+// relative; exact where c = 0 (u = a / 1). For a > 1, a c is within 1.5u^2 of a number near 1, so
+// 1 - a c within 1.5u^2 + 2u^2 |1 - a c| absolute: u within 21u^2 relative, or absolute 1.5u^2 / a
+// where 1 - a c nearly cancels, and then atan c, at least 1/64 and near 1/a, dwarfs atan u.
+// atan u = u s(w), s(w) = 1 + sum of (-1)^n w^n / (2n + 1), w = u^2 <= 2^-14: the first term left
+// out, w^8/17, is below 2^-116; those from n = 4 on add up to less than 2^-59, evaluated in doubles
+// within 2^-110; the rest by Horner's rule in double-doubles, the last step 1 + w s_1 with |w s_1| <=
+// 2^-15.5: s(w) within 2.2u^2. u s(w) within 21u^2 + 2.2u^2 + 7u^2 = 31u^2 of atan u. The table's
+// entries are within u^2 of atan c; where c != 0, atan c + atan u >= atan(1/128) while |atan u| is at
+// most that and atan c at most 3 times that, so the sum comes within 31u^2 + 3u^2 + 3u^2 (the sum's
+// own) = 37u^2 of atan a or of atan(1/a) <= pi/4; pi/2 less that (pi/2 within u^2, the sum within
+// 3u^2), at least pi/4, within 37u^2 + 2u^2 + 3u^2 = 42u^2. The result is within 42u^2 < 2^-100.6,
+// relative.
 Double2 ArctangentOfMagnitude(Double2 a) {
   const bool inverted = a.hi > 1;
   const double c = NearestWhole(inverted ? 64 / a.hi : 64 * a.hi) / 64;
