@@ -2,7 +2,10 @@
 
 #if POLAR_SOFT_EXTENDED
 
+#include <bit>
+#include <boost/math/constants/constants.hpp>
 #include <cfloat>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -14,12 +17,13 @@ namespace {
 // The arctangent, sine and cosine of the software path, for the arguments the formulas give them:
 // the extended argument taken exactly as two doubles, the function evaluated in double-double
 // arithmetic (about 106 bits) and the result rounded once to the extended format. The sine and
-// cosine reduce by pi/2 to 200 bits, as the x87 library does (glibc reduces sinl's and cosl's
-// argument exactly): both compute the function of the same radian value. Beyond 2^21 (the
-// formulas' angles stay within a few turns), for infinities and NaNs, and where the double-double
+// cosine reduce the argument by pi/2 as the x87 library does (glibc reduces sinl's and cosl's
+// argument exactly), so both compute the function of the same radian value: below 2^21 (the
+// formulas' angles stay within a few turns) by pi/2 in pieces to 230 bits, from there on by the
+// bits of 2/pi, for every finite argument. For infinities and NaNs, and where the double-double
 // value lies too near a halfway point between two extended values for its error to tell which way
-// the exact value rounds, Boost's 50-digit type (168 bits) computes them, slowly, and its result is
-// rounded once.
+// the exact value rounds, Boost's 50-digit type (168 bits) computes them, slowly (the sine and
+// cosine on the same reduction's fraction), and its result is rounded once.
 //
 // The error argument, in units of u^2 = 2^-106 relative (u = 2^-53, the rounding unit of a double),
 // leans on the bounds of Joldes, Muller and Popescu ("Tight and rigorous error bounds for basic
@@ -205,7 +209,7 @@ std::optional<Real> Rounded(Double2 v, bool negative) {
 
 // --- Sine and cosine ---
 
-// From 2^21 on the fast path's reduction no longer holds (k below must stay under 2^21); below
+// From 2^21 on the reduction by pieces of pi/2 no longer holds (k below must stay under 2^21); below
 // 2^-32 the sine of x rounds to x itself and the cosine to 1: sin x = x (1 - x^2/6 + ...) and
 // cos x = 1 - x^2/2 + ..., and x^2/2 < 2^-65, half the spacing of the extended values just below 1
 // and, relative, below a power of two; the sine's x^2/6 less still.
@@ -218,6 +222,9 @@ constexpr int kLargestReducedExponent = 20;
 constexpr double kHalfPiPieces[6] = {0x1.921fb544p+0,   0x1.0b4611a6p-34,  0x1.3198a2ep-69,
                                      0x1.b839a252p-104, 0x1.27044534p-142, -0x1.9c5fefa20ace2p-178};
 constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;  // the double nearest to 2/pi
+
+// pi/2 as a double-double, the nearest.
+constexpr Double2 kHalfPi2 = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
 
 struct Reduced {
   Double2 r;          // x - k pi/2, |r| <= pi/4 (1 + 2^-40)
@@ -249,6 +256,170 @@ Reduced ReduceByHalfPi(Double2 x) {
   Double2 r = TwoSum(x.hi - k * kHalfPiPieces[0], x.lo);
   for (int i = 1; i < 6; ++i) r = Add(r, -k * kHalfPiPieces[i]);
   return {r, static_cast<unsigned>(static_cast<std::int64_t>(k)) & 3};
+}
+
+// The first 262 64 = 16,768 bits of 2/pi after the binary point, word j holding bits 64j + 1 to
+// 64j + 64 (bit i weighs 2^-i), its first bit the most significant.
+constexpr std::uint64_t kTwoOverPiBits[262] = {
+    0xa2f9836e4e441529, 0xfc2757d1f534ddc0, 0xdb6295993c439041, 0xfe5163abdebbc561, 0xb7246e3a424dd2e0,
+    0x06492eea09d1921c, 0xfe1deb1cb129a73e, 0xe88235f52ebb4484, 0xe99c7026b45f7e41, 0x3991d639835339f4,
+    0x9c845f8bbdf9283b, 0x1ff897ffde05980f, 0xef2f118b5a0a6d1f, 0x6d367ecf27cb09b7, 0x4f463f669e5fea2d,
+    0x7527bac7ebe5f17b, 0x3d0739f78a5292ea, 0x6bfb5fb11f8d5d08, 0x56033046fc7b6bab, 0xf0cfbc209af4361d,
+    0xa9e391615ee61b08, 0x6599855f14a06840, 0x8dffd8804d732731, 0x06061556ca73a8c9, 0x60e27bc08c6b47c4,
+    0x19c367cddce8092a, 0x8359c4768b961ca6, 0xddaf44d15719053e, 0xa5ff07053f7e33e8, 0x32c2de4f98327dbb,
+    0xc33d26ef6b1e5ef8, 0x9f3a1f35caf27f1d, 0x87f121907c7c246a, 0xfa6ed5772d30433b, 0x15c614b59d19c3c2,
+    0xc4ad414d2c5d000c, 0x467d862d71e39ac6, 0x9b0062337cd2b497, 0xa7b4d55537f63ed7, 0x1810a3fc764d2a9d,
+    0x64abd770f87c6357, 0xb07ae715175649c0, 0xd9d63b3884a7cb23, 0x24778ad623545ab9, 0x1f001b0af1dfce19,
+    0xff319f6a1e666157, 0x9947fbacd87f7eb7, 0x652289e83260bfe6, 0xcdc4ef09366cd43f, 0x5dd7de16de3b5892,
+    0x9bde2822d2e88628, 0x4d58e232cac616e3, 0x08cb7de050c017a7, 0x1df35be01834132e, 0x6212830148835b8e,
+    0xf57fb0adf2e91e43, 0x4a48d36710d8ddaa, 0x425faece616aa428, 0x0ab499d3f2a6067f, 0x775c83c2a3883c61,
+    0x78738a5a8cafbdd7, 0x6f63a62dcbbff4ef, 0x818d67c12645ca55, 0x36d9cad2a8288d61, 0xc277c9121426049b,
+    0x4612c459c444c5c8, 0x91b24df31700ad43, 0xd4e5492910d5fdfc, 0xbe00cc941eeece70, 0xf53e1380f1ecc3e7,
+    0xb328f8c79405933e, 0x71c1b3092ef3450b, 0x9c12887b20ab9fb5, 0x2ec292472f327b6d, 0x550c90a7721fe76b,
+    0x96cb314a1679e279, 0x4189dff49794e884, 0xe6e29731996bed88, 0x365f5f0efdbbb49a, 0x486ca46742727132,
+    0x5d8db8159f09e5bc, 0x25318d3974f71c05, 0x30010c0d68084b58, 0xee2c90aa4702e774, 0x24d6bda67df77248,
+    0x6eef169fa6948ef6, 0x91b45153d1f20acf, 0x3398207e4bf56863, 0xb25f3edd035d407f, 0x8985295255c06437,
+    0x10d86d324832754c, 0x5bd4714e6e5445c1, 0x090b69f52ad56614, 0x9d072750045ddb3b, 0xb4c576ea17f9877d,
+    0x6b49ba271d296996, 0xacccc65414ad6ae2, 0x9089d98850722cbe, 0xa4049407777030f3, 0x27fc00a871ea49c2,
+    0x663de06483dd9797, 0x3fa3fd94438c860d, 0xde41319d39928c70, 0xdde7b7173bdf082b, 0x3715a0805c93805a,
+    0x921110d8e80faf80, 0x6c4bffdb0f903876, 0x185915a562bbcb61, 0xb989c7bd401004f2, 0xd2277549f6b6ebbb,
+    0x22dbaa140a2f2689, 0x768364333b091a94, 0x0eaa3a51c2a31dae, 0xedaf12265c4dc26d, 0x9c7a2d9756c0833f,
+    0x03f6f0098c402b99, 0x316d07b43915200c, 0x5bc3d8c492f54bad, 0xc6a5ca4ecd37a736, 0xa9e69492ab6842dd,
+    0xde6319ef8c76528b, 0x6837dbfcaba1ae31, 0x15dfa1ae00dafb0c, 0x664d64b705ed3065, 0x29bf56573aff47b9,
+    0xf96af3be75df9328, 0x3080abf68c6615cb, 0x040622fa1de4d9a4, 0xb33d8f1b5709cd36, 0xe9424ea4be13b523,
+    0x331aaaf0a8654fa5, 0xc1d20f3f0bcd785b, 0x76f923048b7b7217, 0x8953a6c6e26e6f00, 0xebef584a9bb7dac4,
+    0xba66aacfcf761d02, 0xd12df1b1c1998c77, 0xadc3da4886a05df7, 0xf480c62ff0ac9aec, 0xddbc5c3f6dded01f,
+    0xc790b6db2a3a25a3, 0x9aaf009353ad0457, 0xb6b42d297e804ba7, 0x07da0eaa76a1597b, 0x2a12162db7dcfde5,
+    0xfafedb89fdbe896c, 0x76e4fca90670803e, 0x156e85ff87fd073e, 0x2833676186182aea, 0xbd4dafe7b36e6d8f,
+    0x3967955bbf3148d7, 0x8416df30432dc735, 0x6125ce70c9b8cb30, 0xfd6cbfa200a4e46c, 0x05a0dd5a476f21d2,
+    0x1262845cb9496170, 0xe0566b0152993755, 0x50b7d51ec4f1335f, 0x6e13e4305da92e85, 0xc3b21d3632a1a4b7,
+    0x08d4b1ea21f716e4, 0x698f77ff2780030c, 0x2d408da0cd4f99a5, 0x20d3a2b30a5d2f42, 0xf9b4cbda11d0be7d,
+    0xc1db9bbd17ab81a2, 0xca5c6a0817552e55, 0x0027f0147f8607e1, 0x640b148d4196debe, 0x872afddab6256b34,
+    0x897bfef3059ebfb9, 0x4f6a68a82a4a5ac4, 0x4fbcf82d985ad795, 0xc7f48d4d0da63a20, 0x5f57a4b13f149538,
+    0x800120cc86dd71b6, 0xdec9f560bf11654d, 0x6b0701acb08cd0c0, 0xb24855510efb1ec3, 0x72953b06a33540c0,
+    0x7bdc06cc45e0fa29, 0x4ec8cad641f3e8de, 0x647cd8649b31bed9, 0xc397a4d45877c5e3, 0x6913daf03c3aba46,
+    0x18465f7555f5bdd2, 0xc6926e5d2eaced44, 0x0e423e1c87c461e9, 0xfd29f3d6e7ca7c22, 0x35916fc5e0088dd7,
+    0xffe26a6ec6fdb0c1, 0x0893745d7cb2ad6b, 0x9d6ecd7b723e6a11, 0xc6a9cff7df7329ba, 0xc9b55100b70db2e2,
+    0x24ba74607de58ad8, 0x742c150d0c188194, 0x667e162901767a9f, 0xbefdfdef4556367e, 0xd913d9ecb9ba8bfc,
+    0x97c427a831c36ef1, 0x36c59456a8d8b5a8, 0xb40ecccf2d891234, 0x576f89562ce3ce99, 0xb920d6aa5e6b9c2a,
+    0x3ecc5f114a0bfdfb, 0xf4e16d3b8e2c86e2, 0x84d4e9a9b4fcd1ee, 0xefc9352e61392f44, 0x2138c8d91b0afc81,
+    0x6a4afbd81c2f84b4, 0x538c994ecc2254dc, 0x552ad6c6c096190b, 0xb8701a649569605a, 0x26ee523f0f117f11,
+    0xb5f4f5cbfc2dbc34, 0xeebc34cc5de8605e, 0xdd9b8e67ef3392b8, 0x17c99b5861bc57e1, 0xc68351103ed84871,
+    0xdddd1c2da118af46, 0x2c21d7f359987ad9, 0xc0549efa864ffc06, 0x56ae79e536228922, 0xad38dc9367aae855,
+    0x3826829be7caa40d, 0x51b133990ed7a948, 0x0569f0b265a7887f, 0x974c8836d1f9b392, 0x214a827b21cf98dc,
+    0x9f405547dc3a74e1, 0x42eb67df9dfe5fd4, 0x5ea4677b7aacbaa2, 0xf65523882b55ba41, 0x086e59862a218347,
+    0x39e6e389d49ee540, 0xfb49e956ffca0f1c, 0x8a59c52bfa94c5c1, 0xd3cfc50fae5adb86, 0xc5476243853b8621,
+    0x94792c8761107b4c, 0x2a1a2c8012bf4390, 0x2688893c78e4c4a8, 0x7bdbe5c23ac4eaf4, 0x268a67f7bf920d2b,
+    0xa365b1933d0b7cbd, 0xdc51a463dd27dde1, 0x6919949a9529a828, 0xce68b4ed09209f44, 0xca984e638270237c,
+    0x7e32b90f8ef5a7e7, 0x561408f1212a9db5, 0x4d7e6f5119a5abf9, 0xb5d6df8261dd9602, 0x36169f3ac4a1a283,
+    0x6ded727a8d39a9b8, 0x825c326b5b2746ed, 0x34007700d255f4fc, 0x4d59018071e0e13f, 0x89b295f364a8f1ae,
+    0xa74b38fc4ceab2bb, 0x47270babc3a734ba,
+};
+
+// Bits i to i + 63 of 2/pi, bit i the most significant; bits at i <= 0 (the whole part) are 0.
+std::uint64_t TwoOverPiBits(int i) {
+  if (i <= 0) return i > -63 ? TwoOverPiBits(1) >> (1 - i) : 0;
+  const auto j = static_cast<std::size_t>((i - 1) / 64);
+  const int offset = (i - 1) % 64;
+  return offset == 0 ? kTwoOverPiBits[j] : (kTwoOverPiBits[j] << offset) | (kTwoOverPiBits[j + 1] >> (64 - offset));
+}
+
+// a b = hi 2^64 + lo.
+void WideProduct(std::uint64_t a, std::uint64_t b, std::uint64_t& hi, std::uint64_t& lo) {
+  const std::uint64_t a0 = a & 0xFFFFFFFF, a1 = a >> 32, b0 = b & 0xFFFFFFFF, b1 = b >> 32;
+  const std::uint64_t p00 = a0 * b0, p01 = a0 * b1, p10 = a1 * b0, p11 = a1 * b1;
+  const std::uint64_t middle = (p00 >> 32) + (p01 & 0xFFFFFFFF) + (p10 & 0xFFFFFFFF);
+  lo = (middle << 32) | (p00 & 0xFFFFFFFF);
+  hi = p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32);
+}
+
+// x 2/pi modulo 4 for a finite nonzero x, by the bits of 2/pi (Payne and Hanek's reduction):
+// the quadrant k mod 4 and the fraction f, |f| <= 1/2, as its sign and a 318-bit magnitude, words[0]
+// the most significant (its top two bits 0), the unit of words[4]'s last bit 2^-318.
+//
+// x = m 2^(e - 63), so x 2/pi = sum of m b_i 2^(e - 63 - i), and the bits with e - 63 - i >= 2 add
+// multiples of 4, which the sine does not see: only bits e - 64 on count. With C the 320 bits from
+// there, m C 2^-318 is x 2/pi modulo 4 within m 2^(e - 63) 2^-(e - 64 + 320) < 2^-254 (the bits left
+// out): its bits 318 and 319 are k mod 4, the 318 below its fraction; f - 1 where f >= 1/2.
+struct Fraction {
+  std::uint64_t words[6];  // words[5] = 0, so that 64 bits may be read from any place
+  unsigned quadrant;
+  bool negative;
+};
+
+Fraction FractionOfTwoOverPi(const Parts& x) {
+  const int first = x.exponent - 64;
+  std::uint64_t product[6] = {};  // m C, most significant word first
+  std::uint64_t carry = 0;
+  for (int k = 4; k >= 0; --k) {
+    std::uint64_t hi = 0, lo = 0;
+    WideProduct(x.significand, TwoOverPiBits(first + 64 * k), hi, lo);
+    lo += carry;
+    carry = hi + (lo < carry ? 1 : 0);
+    product[k + 1] = lo;
+  }
+  product[0] = carry;
+  Fraction f = {{product[1] & ((std::uint64_t{1} << 62) - 1), product[2], product[3], product[4], product[5], 0},
+                static_cast<unsigned>(product[1] >> 62),
+                false};
+  if ((f.words[0] >> 61) != 0) {  // f >= 1/2: 1 - f, 2^318 less the fraction
+    f.negative = true;
+    ++f.quadrant;
+    std::uint64_t borrow = 1;
+    for (int w = 4; w >= 0; --w) {
+      f.words[w] = ~f.words[w] + borrow;
+      borrow = borrow != 0 && f.words[w] == 0 ? 1 : 0;
+    }
+    f.words[0] &= (std::uint64_t{1} << 62) - 1;
+  }
+  f.quadrant &= 3;
+  return f;
+}
+
+// x - k pi/2 for an x of 2^21 or more (exponent from 21 to 16383): f's top 106 bits, taken as a
+// double-double (within 2^-105 of f, relative), times pi/2 (within u^2). |f| >= 2^-76.2 for every
+// extended x from 2^21 on (the continued fractions again, binade by binade: the nearest, e = 10594,
+// m = 0xf28ab66522546ee1, |r| = 2^-75.5), so the bits of 2/pi left out cost at most 2^-178 of it:
+// r within 2^-105 + 2^-178 + 9u^2 < 12u^2 of its exact value, relative.
+Reduced ReduceByTwoOverPiBits(const Parts& x) {
+  const Fraction f = FractionOfTwoOverPi(x);
+  // The leading bit, q places below the top of the 320 bits; bit q weighs 2^(1 - q).
+  int word = 0;
+  while (word < 5 && f.words[word] == 0) ++word;
+  if (word == 5) return {{0, 0}, f.quadrant};  // not reached: no extended value is a multiple of pi/2
+  const int q = 64 * word + std::countl_zero(f.words[word]);
+  auto bits_at = [&f](int place) {
+    const auto w = static_cast<std::size_t>(place / 64);
+    const int offset = place % 64;
+    return offset == 0 ? f.words[w] : (f.words[w] << offset) | (f.words[w + 1] >> (64 - offset));
+  };
+  const std::uint64_t top = bits_at(q), next = q + 64 < 320 ? bits_at(q + 64) : 0;
+  const double hi = static_cast<double>(static_cast<std::int64_t>(top >> 11)) * PowerOfTwo(-51 - q);
+  const double lo =
+      static_cast<double>(static_cast<std::int64_t>(((top & 0x7FF) << 42) | (next >> 22))) * PowerOfTwo(-104 - q);
+  const Double2 r = Multiply(FastTwoSum(hi, lo), kHalfPi2);
+  return {f.negative ? Negate(r) : r, f.quadrant};
+}
+
+// The slow path's sine (quadrant_shift 0) or cosine (1) of a finite x, |x| >= 2^-32: the same
+// reduction's fraction in 168 bits (its words summed, the top ones exact, within 2^-167 of f), times
+// Boost's pi/2 in 168 bits, then Boost's series at 168 bits on |r| <= pi/4, where it needs no
+// reduction of its own (Boost's reduces with a pi of its working precision: no good beyond about 2^100).
+Real SlowSine(const Real& x, unsigned quadrant_shift) {
+  const Parts parts = PartsOf(x);
+  const Fraction f = FractionOfTwoOverPi(parts);
+  Wide fraction = 0;
+  for (int w = 0; w < 5; ++w) fraction += ldexp(Wide(f.words[w]), 64 * (4 - w) - 318);
+  const Wide r = fraction * boost::math::constants::half_pi<Wide>();
+  const unsigned quadrant = (f.quadrant + quadrant_shift) & 3;
+  const Wide value = (quadrant & 1) == 0 ? sin(r) : cos(r);
+  // The sign flips with the half turn, with r's sign where it is the sine of r, and with x's for the
+  // sine: sin(-x) = -sin x, cos(-x) = cos x.
+  const bool half_turn = (quadrant & 2) != 0;
+  const bool negative_r = f.negative && (quadrant & 1) == 0;
+  const bool negative_x = parts.negative && quadrant_shift == 0;
+  const bool negative = (half_turn != negative_r) != negative_x;
+  return negative ? Real(-value) : Real(value);
 }
 
 // (-1)^n / (2n + 1)! for n = 1 to 8 as double-doubles (the nearest), for n = 9 to 14 as doubles.
@@ -293,7 +464,8 @@ Double2 EvenSeries(Double2 z, const Double2 (&head)[8], const double (&tail)[6])
 // +-sin r or +-cos r. sin r = r s(r^2) within 6u^2 (r) + 7u^2 (the series) + 7u^2 (the product) =
 // 20u^2; cos r = s(r^2) within 19u^2: both below 2^-101.6, relative.
 std::optional<Real> SineOfReduced(const Parts& x, unsigned quadrant_shift, bool negative) {
-  const Reduced reduced = ReduceByHalfPi(Magnitude(x));
+  const Reduced reduced =
+      x.exponent <= kLargestReducedExponent ? ReduceByHalfPi(Magnitude(x)) : ReduceByTwoOverPiBits(x);
   const unsigned quadrant = (reduced.quadrant + quadrant_shift) & 3;
   const Double2 z = Multiply(reduced.r, reduced.r);
   Double2 value = (quadrant & 1) == 0 ? Multiply(reduced.r, EvenSeries(z, kSineHead, kSineTail))
@@ -314,9 +486,6 @@ std::optional<Real> SineOfReduced(const Parts& x, unsigned quadrant_shift, bool 
 // atan x = pi/2 - 1/x + ..., 1/x <= 2^-66.
 constexpr int kSmallestArctangentExponent = -32;
 constexpr int kLargestArctangentExponent = 65;
-
-// pi/2 as a double-double, the nearest.
-constexpr Double2 kHalfPi2 = {0x1.921fb54442d18p+0, 0x1.1a62633145c07p-54};
 
 // atan(i/64) for i = 0 to 64, the nearest double-doubles.
 constexpr Double2 kArctangents[65] = {
@@ -450,9 +619,8 @@ Real Sin(const Real& x) {
   if (IsFinite(x)) {
     const Parts parts = PartsOf(x);
     if (parts.exponent < kSmallestReducedExponent) return x;
-    if (parts.exponent <= kLargestReducedExponent) {
-      if (const auto value = SineOfReduced(parts, 0, parts.negative)) return *value;
-    }
+    if (const auto value = SineOfReduced(parts, 0, parts.negative)) return *value;
+    return SlowSine(x, 0);
   }
   return Real(sin(Wide(x)));
 }
@@ -462,9 +630,8 @@ Real Cos(const Real& x) {
   if (IsFinite(x)) {
     const Parts parts = PartsOf(x);
     if (parts.exponent < kSmallestReducedExponent) return 1;
-    if (parts.exponent <= kLargestReducedExponent) {
-      if (const auto value = SineOfReduced(parts, 1, false)) return *value;
-    }
+    if (const auto value = SineOfReduced(parts, 1, false)) return *value;
+    return SlowSine(x, 1);
   }
   return Real(cos(Wide(x)));
 }

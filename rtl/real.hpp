@@ -128,10 +128,10 @@ constexpr Real MakeReal(std::uint64_t significand, int exponent) {
 #endif
 
 // The arctangent (principal value), sine and cosine in radians, to the accuracy of the extended
-// format. The x87 library gives its own; the software path's (rtl/real.cpp) are correctly rounded
-// for arguments below 2^21 but where the exact value lies within about 2^-160 of a halfway point
-// (double-double arithmetic, the argument reduced by pi/2 as the x87 library reduces it, one
-// rounding), so the two may differ in the last bit. Abs; Sqrt, correctly rounded on both paths
+// format. The x87 library gives its own; the software path's (rtl/real.cpp) are correctly rounded,
+// bar an exact value within about 2^-160 of a halfway point (double-double arithmetic, the argument
+// reduced by pi/2 as the x87 library reduces it, one rounding), so the two may differ in the last
+// bit. Abs; Sqrt, correctly rounded on both paths
 // (IEEE 754 asks it of the x87; Boost takes the integer square root of the significand with its
 // remainder and rounds once);
 // BinaryExponent, floor(log2 |x|) of x != 0.

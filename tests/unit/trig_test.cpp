@@ -229,6 +229,63 @@ TEST_F(SoftTrig, RandomArgumentsAreCorrectlyRounded) {
   }
 }
 
+// From 2^21 on the reduction takes the bits of 2/pi. Boost's own functions reduce with a pi of their
+// working precision, so the reference reduces first, in 17,000 bits (every extended value below 2^16384
+// with its 64 bits, and 600 bits below the point): x - k pi/2 exact to well beyond 100 digits, then
+// the 100-digit sine or cosine of that, by k's quadrant.
+using Huge = boost::multiprecision::number<
+    boost::multiprecision::backends::cpp_bin_float<17000, boost::multiprecision::backends::digit_base_2>,
+    boost::multiprecision::et_off>;
+
+Real ExpectedOfLarge(Function f, const Real& x) {
+  static const Huge half_pi = boost::math::constants::half_pi<Huge>();
+  const Huge wide(x);
+  const Huge k = round(wide / half_pi);
+  const Reference r(wide - k * half_pi);
+  const int quadrant = (static_cast<int>(Huge(k - 4 * floor(k / 4))) + (f == Function::kCosine ? 1 : 0)) % 4;
+  const Reference value = quadrant % 2 == 0 ? sin(r) : cos(r);
+  return Real(quadrant < 2 ? value : Reference(-value));
+}
+
+TEST_F(SoftTrig, LargeArgumentsAreCorrectlyRounded) {
+  // The nearest an extended value from 2^21 on comes to a multiple of pi/2, where the nearest
+  // improves on all below it (the continued fractions of 2^(e - 63) 2/pi): 2^-75.5 at e = 10594.
+  std::vector<Real> arguments = {Extended(0xc84d32b0ce81b9f1, 21),
+                                 Extended(0x9a09018f04f2c2d4, 29),
+                                 Extended(0xfb3ab09a4ba1d149, 48),
+                                 Extended(0xc9a2e9435fbf833a, 161),
+                                 Extended(0x963601a5dc52ced8, 293),
+                                 Extended(0xd979f74b73b00193, 334),
+                                 Extended(0xea338cba57f34d10, 1506),
+                                 Extended(0xf28ab66522546ee1, 10594),
+                                 Extended(0xc90fdaa22168c235, 1000),
+                                 std::numeric_limits<Real>::max(),
+                                 ldexp(Real(1), 16383),
+                                 ldexp(Real(1), 21)};
+  std::mt19937_64 bits(20261219);
+  std::uniform_int_distribution<int> exponents(21, 16383);
+  for (int i = 0; i < (kReducedRuns ? 20 : 200); ++i) {
+    arguments.push_back(Extended(bits() | (std::uint64_t{1} << 63), exponents(bits)));
+  }
+  Tally sine, cosine;
+  for (const Real& x : arguments) {
+    for (const Real& signed_x : {x, Real(-x)}) {
+      for (auto [f, tally] : {std::pair{Function::kSine, &sine}, {Function::kCosine, &cosine}}) {
+        ++tally->calls;
+        const Real got = Computed(f, signed_x), want = ExpectedOfLarge(f, signed_x);
+        if (got != want) {
+          ++tally->further;
+          ADD_FAILURE() << "function " << static_cast<int>(f) << " of " << std::hexfloat
+                        << static_cast<long double>(signed_x) << ": " << static_cast<long double>(got)
+                        << ", the correctly rounded value " << static_cast<long double>(want);
+        }
+      }
+    }
+  }
+  std::cout << "large arguments: sine " << sine.calls << ", cosine " << cosine.calls << ", "
+            << sine.further + cosine.further << " not correctly rounded\n";
+}
+
 }  // namespace
 }  // namespace polar
 
