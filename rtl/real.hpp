@@ -2,8 +2,10 @@
 // constants the program works with.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #if POLAR_SOFT_EXTENDED
@@ -32,6 +34,42 @@ inline void do_eval_subtract(ExtendedBackend& res, const ExtendedBackend& a, con
   wide_b = b;
   do_eval_subtract(wide_res, wide_a, wide_b);
   res = wide_res;
+}
+
+// A double becomes an extended value exactly (53 bits in 64), but Boost 1.74 gets there by frexp
+// and a loop of ldexp, 31 bits at a time, each step an extended addition: some 1,500 instructions,
+// for the conversion every formula makes of every double it takes. This one reads the double's
+// fields: a normal double's significand, its hidden bit set, moved to the top of the 64 bits; a
+// subnormal's shifted up until its leading bit is there, the exponent lowered by as much (the
+// extended range holds every subnormal double as a normal value); zeros and infinities of their
+// sign, and a NaN as Boost makes one (positive, whatever its payload). Boost's representation of
+// the same value, bit for bit: significand 2^(exponent - 63) with the top bit set.
+template <>
+template <>
+inline ExtendedBackend& ExtendedBackend::assign_float<double>(double f) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &f, sizeof bits);
+  const bool negative = (bits >> 63) != 0;
+  const int biased_exponent = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  m_sign = negative;
+  if (biased_exponent == 0x7FF) {
+    *m_data.limbs() = 0;
+    m_exponent = fraction != 0 ? exponent_nan : exponent_infinity;
+    m_sign = fraction == 0 && negative;
+  } else if (biased_exponent == 0 && fraction == 0) {
+    *m_data.limbs() = 0;
+    m_exponent = exponent_zero;
+  } else if (biased_exponent == 0) {
+    // fraction 2^-1074, its leading bit moved to bit 63.
+    const int shift = std::countl_zero(fraction);
+    *m_data.limbs() = fraction << shift;
+    m_exponent = static_cast<exponent_type>(63 - 1074 - shift);
+  } else {
+    *m_data.limbs() = (fraction | (std::uint64_t{1} << 52)) << 11;
+    m_exponent = static_cast<exponent_type>(biased_exponent - 1023);
+  }
+  return *this;
 }
 
 }  // namespace boost::multiprecision::backends
@@ -90,8 +128,10 @@ constexpr Real MakeReal(std::uint64_t significand, int exponent) {
 #endif
 
 // The arctangent (principal value), sine and cosine in radians, to the accuracy of the extended
-// format. The x87 library gives its own; the software path evaluates in a 113-bit Boost type and
-// rounds once, so the two may differ in the last bit. Abs; Sqrt, correctly rounded on both paths
+// format. The x87 library gives its own; the software path's (rtl/real.cpp) are correctly rounded,
+// bar an exact value within about 2^-160 of a halfway point (double-double arithmetic, the argument
+// reduced by pi/2 as the x87 library reduces it, one rounding), so the two may differ in the last
+// bit. Abs; Sqrt, correctly rounded on both paths
 // (IEEE 754 asks it of the x87; Boost takes the integer square root of the significand with its
 // remainder and rounds once);
 // BinaryExponent, floor(log2 |x|) of x != 0.

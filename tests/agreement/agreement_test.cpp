@@ -90,7 +90,7 @@ class PathAgreement : public ::testing::Test {
 };
 
 TEST_F(PathAgreement, RandomArithmeticAndConversionsAgreeBitForBit) {
-  constexpr int kRounds = 400000;  // 26 operations each
+  constexpr int kRounds = 400000;  // 28 operations each
   Operands operands(20261216);
   std::int64_t operations = 0, differences = 0, subnormal_double_results = 0, overflows = 0;
   auto check = [&](const Real& soft, long double hard, const char* what, long double a, long double b) {
@@ -121,7 +121,9 @@ TEST_F(PathAgreement, RandomArithmeticAndConversionsAgreeBitForBit) {
     check(sa - c, a - c, "difference", a, c);
     check(sa * c, a * c, "product", a, c);
     check(c / sb, c / b, "quotient", c, b);
-    // Doubles widened, as the formulas take their stored operands.
+    // Doubles widened, as the formulas take their stored operands: the widening alone, then in
+    // arithmetic.
+    check(static_cast<Real>(c), static_cast<long double>(c), "widening", c, d);
     check(static_cast<Real>(c) + d, static_cast<long double>(c) + d, "sum", c, d);
     check(static_cast<Real>(c) - d, static_cast<long double>(c) - d, "difference", c, d);
     check(static_cast<Real>(c) * d, static_cast<long double>(c) * d, "product", c, d);
