@@ -56,9 +56,17 @@ double Store(Real value) {
   return result;
 }
 
+bool FaultPending() {
+  return false;
+}
+
 #else
 
 constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+bool FaultPending() {
+  return std::fetestexcept(kFaults) != 0;
+}
 
 double Store(Real value) {
   // The rounding to double is part of the statement: its overflow flag must be raised before the

@@ -26,6 +26,10 @@ void SetFloatEnvironment();
 // function is never inlined, so no optimisation can move arithmetic across that test.
 [[gnu::noinline]] double Store(Real value);
 
+// Whether a flag that Store would find is raised: true when the next Store, whatever its value,
+// would raise for a statement before it. Never on the software path, which has no flags.
+bool FaultPending();
+
 // For a figure that is only shown, never computed on: `value` (not a NaN) rounded once to a double,
 // where one beyond the double range is the infinity of its sign. Raises nothing, and leaves no flag
 // for the next Store to find.

@@ -1,7 +1,6 @@
 #include "station/records.hpp"
 
 #include <algorithm>
-#include <cfenv>
 #include <cmath>
 #include <cstring>
 
@@ -248,12 +247,6 @@ void RecordReader::Feed(std::string_view bytes) {
 
 namespace {
 
-// A fault flag raised and not yet found: the record's first number would have Store find it and
-// refuse the line (a fault of whatever computed before it), so the general path reads that line.
-bool HasPendingFault() {
-  return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) != 0;
-}
-
 // A blank within a line: any byte up to 0x20 but the LF that ends it.
 bool IsLineBlank(char c) {
   return static_cast<unsigned char>(c) <= kLastBlank && c != '\n';
@@ -263,7 +256,8 @@ bool IsLineBlank(char c) {
 
 // The point record as a station file's lines mostly are, "point ID DIRECTION DISTANCE" and its LF
 // within `bytes`: no key, no comment, the angles in grads, each number one that ReadPlainNumber
-// reads, and no fault flag raised before it, which Store would find. It is read at once, with no
+// reads, and no fault flag raised before it (the general path's Store would find it and refuse the
+// line for a fault of whatever computed before). It is read at once, with no
 // state kept between its bytes and no byte looked at twice, and handed out as the general path would
 // hand it; the bytes it took, its LF included. 0 for every other line, nothing taken and nothing
 // told: the general path reads it.
@@ -272,7 +266,7 @@ std::size_t RecordReader::TakePlainPoint(std::string_view bytes) {
   const char* p = bytes.data();
   const char* const end = p + bytes.size();
   if (angles_ != AngleUnit::kGrads || bytes.size() <= kPoint.size() || !bytes.starts_with(kPoint) ||
-      !IsLineBlank(p[kPoint.size()]) || HasPendingFault()) {
+      !IsLineBlank(p[kPoint.size()]) || FaultPending()) {
     return 0;
   }
   p += kPoint.size();

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "rtl/bits.hpp"
 #include "rtl/fpenv.hpp"
 #include "station/gsi_reader.hpp"
 #include "station/gsi_words.hpp"
@@ -169,7 +169,7 @@ TEST(GsiWords, TheDivisionAndTheDigitsGiveTheSameDouble) {
     double quick = 0;
     if (!StepsByDivision(c.magnitude, c.negative, c.units, c.angle, c.scale, quick)) return false;
     const double digits = StepsByDigits(c.magnitude, c.negative, c.units, c.angle, c.scale);
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(quick), std::bit_cast<std::uint64_t>(digits))
+    EXPECT_EQ(binary64::ToBits(quick), binary64::ToBits(digits))
         << c.units << " " << static_cast<unsigned long long>(c.magnitude) << "e" << c.scale;
     return true;
   };

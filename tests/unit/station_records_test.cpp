@@ -128,6 +128,7 @@ TEST(StationRecords, APlainPointLineGivesWhatItsBytesOneByOneGive) {
     all += "station S 1 2\n";
   }
   EXPECT_EQ(Read(all, all.size()), Read(all, 1));
+#if defined(FE_OVERFLOW)  // the WebAssembly build has no flags
   const auto with_flag = [](std::size_t piece) {
     std::feraiseexcept(FE_OVERFLOW);
     std::vector<std::string> read = Read("point 1 2 3\n", piece);
@@ -135,6 +136,7 @@ TEST(StationRecords, APlainPointLineGivesWhatItsBytesOneByOneGive) {
     return read;
   };
   EXPECT_EQ(with_flag(12), with_flag(1));
+#endif
 }
 
 TEST(StationRecords, RefusesALineAtItsFirstFaultWithTheReasonAndThePlace) {
