@@ -88,12 +88,16 @@ class LineSplitter {
   }
 
   // The first CR or LF, eight bytes at a time: a line of field software is some tens of bytes, too
-  // short for a library search to pay for its call once per line end, let alone once per byte.
+  // short for a library search to pay for its call once per line end, let alone once per byte. A
+  // word whose bytes are all above CR is passed at once: subtracting 0x0E from each byte borrows
+  // out of the high bit of some byte, its own high bit clear, only if a byte below 0x0E is there
+  // (a borrow passed on from a lower byte follows such a byte). Any other word is tested exactly.
   static std::size_t FindCrOrLf(std::string_view bytes) {
     std::size_t i = 0;
     for (; bytes.size() - i >= 8; i += 8) {
       std::uint64_t v = 0;
       std::memcpy(&v, bytes.data() + i, sizeof v);
+      if (((v - kEachByte * std::uint64_t{'\r' + 1}) & ~v & (0x80 * kEachByte)) == 0) continue;  // all above CR
       const std::uint64_t hits =
           ZeroBytes(v ^ (kEachByte * std::uint64_t{'\r'})) | ZeroBytes(v ^ (kEachByte * std::uint64_t{'\n'}));
       if (hits == 0) continue;
