@@ -1,5 +1,6 @@
 #include "station/inputs.hpp"
 
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,8 @@ ByteSource* FileInputs::Open(std::size_t index, OpenFailure& failure) {
 }
 
 bool RunStations(const Options& options, Inputs& inputs, Inputs& known, Inputs& design, StationObserver& observer) {
-  ComputedPoints computed;
+  std::pmr::monotonic_buffer_resource computed_arena;
+  ComputedPoints computed(&computed_arena);
   KnownPoints known_points;
   // The design points are set out at each station's end before the observer is told that end.
   StakeoutRun stakeout(observer);

@@ -4,6 +4,7 @@
 // in pieces as it comes.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -27,17 +28,31 @@ class LineSplitter {
   explicit LineSplitter(LineEnds ends, std::size_t max_bytes = kMaxLineBytes) : ends_(ends), max_bytes_(max_bytes) {}
 
   // Whole lines: each goes to on_line(text, number, whole), its number counted from 1; `whole` is
-  // false for a line longer than the limit, of which only the first bytes are handed out.
+  // false for a line longer than the limit, of which only the first bytes are handed out. A line
+  // that lies whole in `bytes` is handed out where it lies; only a line begun in an earlier feed is
+  // gathered, up to the limit, in the splitter's own string.
   template <class OnLine>
   void Feed(std::string_view bytes, OnLine&& on_line) {
-    FeedPieces(
-        bytes,
-        [&](std::string_view piece) {
-          const std::size_t room = max_bytes_ - line_.size();
-          line_.append(piece.substr(0, room));
-          if (piece.size() > room) cut_ = true;
-        },
-        [&] { EndLine(on_line); });
+    while (!bytes.empty()) {
+      if (after_cr_ && bytes.front() == '\n') bytes.remove_prefix(1);  // the LF of CR LF
+      after_cr_ = false;
+      const std::size_t end = FindEnd(bytes);
+      if (end == bytes.size()) {
+        Hold(bytes);
+        return;
+      }
+      after_cr_ = bytes[end] == '\r';
+      const std::string_view text = bytes.substr(0, end);
+      bytes.remove_prefix(end + 1);
+      if (line_.empty() && !cut_) {
+        const bool whole = text.size() <= max_bytes_;
+        on_line(whole ? text : text.substr(0, max_bytes_), number_, whole);
+      } else {
+        Hold(text);
+        EndLine(on_line);
+      }
+      ++number_;
+    }
   }
 
   // The end of the input: ends its last line, with or without its line end.
@@ -69,8 +84,47 @@ class LineSplitter {
       const void* lf = std::memchr(bytes.data(), '\n', bytes.size());
       return lf == nullptr ? bytes.size() : static_cast<std::size_t>(static_cast<const char*>(lf) - bytes.data());
     }
-    const std::size_t end = bytes.find_first_of("\r\n");
-    return end == std::string_view::npos ? bytes.size() : end;
+    return FindCrOrLf(bytes);
+  }
+
+  // The first CR or LF, eight bytes at a time: a line of field software is some tens of bytes, too
+  // short for a library search to pay for its call once per line end, let alone once per byte. A
+  // word whose bytes are all above CR is passed at once: subtracting 0x0E from each byte borrows
+  // out of the high bit of some byte, its own high bit clear, only if a byte below 0x0E is there
+  // (a borrow passed on from a lower byte follows such a byte). Any other word is tested exactly.
+  static std::size_t FindCrOrLf(std::string_view bytes) {
+    std::size_t i = 0;
+    for (; bytes.size() - i >= 8; i += 8) {
+      std::uint64_t v = 0;
+      std::memcpy(&v, bytes.data() + i, sizeof v);
+      if (((v - kEachByte * std::uint64_t{'\r' + 1}) & ~v & (0x80 * kEachByte)) == 0) continue;  // all above CR
+      const std::uint64_t hits =
+          ZeroBytes(v ^ (kEachByte * std::uint64_t{'\r'})) | ZeroBytes(v ^ (kEachByte * std::uint64_t{'\n'}));
+      if (hits == 0) continue;
+      if constexpr (std::endian::native == std::endian::little) {
+        return i + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
+      } else {
+        break;  // the bytes of the word in order, below
+      }
+    }
+    while (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n') ++i;
+    return i;
+  }
+
+  static constexpr std::uint64_t kEachByte = 0x0101010101010101;
+
+  // The high bit of each byte of v that is zero, and of no other: the low seven bits plus 0x7F
+  // carry into the high bit unless they are all zero (and never out of the byte), and a byte with
+  // its high bit set is not zero. Exact for every byte, so the lowest bit set is the first zero.
+  static constexpr std::uint64_t ZeroBytes(std::uint64_t v) {
+    return ~(((v & (0x7F * kEachByte)) + 0x7F * kEachByte) | v) & (0x80 * kEachByte);
+  }
+
+  // Bytes of a line begun in an earlier feed, or ending beyond this one: kept up to the limit.
+  void Hold(std::string_view piece) {
+    const std::size_t room = max_bytes_ - line_.size();
+    line_.append(piece.substr(0, room));
+    if (piece.size() > room) cut_ = true;
   }
 
   template <class OnLine>

@@ -813,8 +813,9 @@ class Recorder final : public RecordHandler {
   std::string text;
 };
 
-// Fed a byte at a time, a CR LF cut between two pieces and a block longer than the limit included,
-// the reader hands out what it hands out for the whole input at once.
+// Fed in pieces of a byte, of a few bytes about the eight the line splitter scans at once, and of
+// more than a line, a CR LF cut between two pieces and a block longer than the limit included, the
+// reader hands out what it hands out for the whole input at once.
 TEST(GsiReader, PiecesOfAnySizeReadAsTheWhole) {
   SetFloatEnvironment();
   const std::string input = std::string(kCoordinates) + "\r\n" + std::string(kStationBlock) + "\r" +
@@ -830,12 +831,14 @@ TEST(GsiReader, PiecesOfAnySizeReadAsTheWhole) {
             "6 1 A 3352.800000 1524.000000 400.000000 0.000000 2\n"
             "7 1 B 3048.000000 1828.800000 100.000000 0.000000 2\n"
             "8 2 P1 0.000000 0.000000 50.000100 30.481000 2\n");
-  Recorder pieces;
-  KnownPoints pieces_known;
-  GsiReader piecewise(pieces, pieces_known, true, "f.gsi");
-  for (const char c : input) piecewise.Feed(std::string_view(&c, 1));
-  piecewise.Finish();
-  EXPECT_EQ(pieces.text, whole.text);
+  for (const std::size_t size : {1U, 7U, 8U, 9U, 50U, 4097U}) {
+    Recorder pieces;
+    KnownPoints pieces_known;
+    GsiReader piecewise(pieces, pieces_known, true, "f.gsi");
+    for (std::size_t at = 0; at < input.size(); at += size) piecewise.Feed(std::string_view(input).substr(at, size));
+    piecewise.Finish();
+    EXPECT_EQ(pieces.text, whole.text) << size;
+  }
 }
 
 // The shortest decimal that reads back as `value`: the correctly rounded digits of the least
