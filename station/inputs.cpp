@@ -1,6 +1,5 @@
 #include "station/inputs.hpp"
 
-#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -61,8 +60,7 @@ ByteSource* FileInputs::Open(std::size_t index, OpenFailure& failure) {
 }
 
 bool RunStations(const Options& options, Inputs& inputs, Inputs& known, Inputs& design, StationObserver& observer) {
-  std::pmr::monotonic_buffer_resource computed_arena;
-  ComputedPoints computed(&computed_arena);
+  ComputedPoints computed;
   KnownPoints known_points;
   // The design points are set out at each station's end before the observer is told that end.
   StakeoutRun stakeout(observer);

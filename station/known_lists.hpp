@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,10 +38,7 @@ struct ComputedPoint {
   double Y = 0;
   std::string station;  // the one it was computed from
 };
-// Its entries are never erased, so the run gives it an arena (a monotonic buffer), from which a
-// node is taken in a few instructions where the general allocator spends some hundred, and all
-// are given back at once at the run's end.
-using ComputedPoints = std::pmr::unordered_map<std::string, ComputedPoint>;
+using ComputedPoints = std::unordered_map<std::string, ComputedPoint>;
 
 // Adds `point` as `id`. An id given again holds its later coordinates; where they (or its height)
 // differ from the earlier ones, the message that refuses the later line, naming the earlier, is
