@@ -64,9 +64,8 @@ inline Double2 FastTwoSum(double a, double b) {
 
 // a + b = s + e exactly, whatever the order.
 inline Double2 TwoSum(double a, double b) {
-  const double s = a + b;
-  const double b_part = s - a;
-  return {s, (a - (s - b_part)) + (b - b_part)};
+  const RoundedSum<double> sum = polar::TwoSum(a, b);
+  return {sum.sum, sum.error};
 }
 
 // a * b = p + e exactly (Dekker's product, Veltkamp's split of each factor into two halves of at

@@ -208,16 +208,18 @@ inline Real NearbyInteger(const Real& x) {
 
 // a + b rounded, and the part of the exact sum that the rounding lost: a + b = sum + error
 // exactly, whatever the magnitudes and their order (the two-sum: six operations, no branch), as
-// long as nothing overflows.
+// long as nothing overflows. For Real, and for the doubles of the software path's double-double.
+template <class T>
 struct RoundedSum {
-  Real sum;
-  Real error;
+  T sum;
+  T error;
 };
 
-inline RoundedSum TwoSum(const Real& a, const Real& b) {
-  const Real sum = a + b;
-  const Real b_part = sum - a;
-  const Real error = (a - (sum - b_part)) + (b - b_part);
+template <class T>
+inline RoundedSum<T> TwoSum(const T& a, const T& b) {
+  const T sum = a + b;
+  const T b_part = sum - a;
+  const T error = (a - (sum - b_part)) + (b - b_part);
   return {sum, error};
 }
 

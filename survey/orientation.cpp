@@ -32,7 +32,7 @@ Real WholeTurns(Real diff, Real error) {
 Real TurnsApart(double first, double other) {
   // D = other - first as an extended value and the part the rounding lost (both exact, since the
   // extended range holds every difference of doubles).
-  const auto [diff, error] = TwoSum(other, -static_cast<Real>(first));
+  const auto [diff, error] = TwoSum<Real>(other, -static_cast<Real>(first));
   const bool within_half_turn =
       Abs(diff) < kHalfTurn || (diff == kHalfTurn && error <= 0) || (diff == -kHalfTurn && error >= 0);
   return within_half_turn ? Real(0) : WholeTurns(diff, error);
