@@ -3,8 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
+
+#include "numtext/eight_bytes.hpp"
 
 namespace polar {
 
@@ -18,7 +19,7 @@ constexpr bool IsBlank(unsigned char c) {
 
 namespace blanks_detail {
 
-constexpr std::uint64_t kEachByte = 0x0101010101010101;
+using eight_bytes::kEachByte;
 
 // The high bit of each byte of v that is above 0x20: the low seven bits plus 0x5F carry into the
 // high bit from 0x21 up (and out of no byte), and a byte from 0x80 up has it already.
@@ -34,9 +35,7 @@ std::size_t RunLength(std::string_view bytes) {
   constexpr std::uint64_t kAll = kBlank ? 0 : 0x80 * kEachByte;
   std::size_t i = 0;
   for (; bytes.size() - i >= 8; i += 8) {
-    std::uint64_t v = 0;
-    std::memcpy(&v, bytes.data() + i, sizeof v);
-    if (AboveBlank(v) != kAll) break;
+    if (AboveBlank(eight_bytes::Load(bytes.data() + i)) != kAll) break;
   }
   while (i < bytes.size() && IsBlank(static_cast<unsigned char>(bytes[i])) == kBlank) ++i;
   return i;

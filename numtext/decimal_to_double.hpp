@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "rtl/bits.hpp"
+
 namespace polar {
 
 // The first 19 significant digits fit 64 bits whatever they are.
@@ -61,8 +63,7 @@ inline double NearestDouble(const Decimal& d) {
   const int q = static_cast<int>(d.scale + static_cast<std::int64_t>(d.count - n));
 
   // Both w and 10^|q| exact in a double: one correctly rounded operation.
-  constexpr std::uint64_t kExactInteger = std::uint64_t{1} << 53;
-  if (!cut && d.word <= kExactInteger && static_cast<unsigned>(q + 22) <= 44) {  // -22 <= q <= 22
+  if (!cut && d.word <= binary64::kExactIntegers && static_cast<unsigned>(q + 22) <= 44) {  // -22 <= q <= 22
     const double x = static_cast<double>(d.word);
     return q >= 0 ? x * kExactPowerOfTen[q] : x / kExactPowerOfTen[-q];
   }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "numtext/decimal_to_double.hpp"
+#include "numtext/eight_bytes.hpp"
 
 namespace polar {
 
@@ -37,28 +38,15 @@ bool IsExponentLetter(char c) {
 }
 
 // Eight bytes at a time: the order of the bytes does not matter to the tests below.
-constexpr std::uint64_t kEachByte = 0x0101010101010101;
-
-std::uint64_t Load8(const char* p) {
-  std::uint64_t v = 0;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-// All eight bytes '0' to '9': each has the high nibble 3, and adding 6 (which carries out of no
-// such byte) keeps it there only for 0x30 to 0x39.
-bool AllDigits(std::uint64_t v) {
-  constexpr std::uint64_t kHighNibbles = 0xF0 * kEachByte;
-  return (v & kHighNibbles) == 0x30 * kEachByte && ((v + 0x06 * kEachByte) & kHighNibbles) == 0x30 * kEachByte;
-}
-
+using eight_bytes::AllDigits;
+using eight_bytes::kEachByte;
 }  // namespace
 
 const char* NumberScanner::TakeDigits(const char* p, const char* end, bool fraction) {
   if (kept_ == 0 && *p == '0') {
     // Leading zeros: only a fraction's scale moves.
     const char* z = p;
-    while (end - z >= 8 && Load8(z) == '0' * kEachByte) z += 8;
+    while (end - z >= 8 && eight_bytes::Load(z) == '0' * kEachByte) z += 8;
     while (z != end && *z == '0') ++z;
     if (fraction) shift_ = SaturatingAdd(shift_, -CappedLength(p, z));
     p = z;
@@ -98,7 +86,7 @@ const char* NumberScanner::TakeDigits(const char* p, const char* end, bool fract
   const char* const dropped = p;
   std::uint64_t nonzero = 0;
   while (end - p >= 8) {
-    const std::uint64_t v = Load8(p);
+    const std::uint64_t v = eight_bytes::Load(p);
     if (!AllDigits(v)) break;
     nonzero |= v ^ ('0' * kEachByte);
     p += 8;

@@ -129,7 +129,7 @@ inline bool ReadPlainNumber(const char*& p, const char* end, PlainNumber& number
   const std::ptrdiff_t fraction = p == point ? 0 : p - point - 1;
   const std::ptrdiff_t digits = (point - first) + fraction;
   // Up to 19 digits the word cannot overflow; past them it may have wrapped, and is not used.
-  if (digits == 0 || digits > static_cast<std::ptrdiff_t>(kWordDigits) || word > (std::uint64_t{1} << 53)) {
+  if (digits == 0 || digits > static_cast<std::ptrdiff_t>(kWordDigits) || word > binary64::kExactIntegers) {
     return false;
   }
   number.word = word;

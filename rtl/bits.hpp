@@ -19,6 +19,8 @@ inline constexpr std::uint64_t kHiddenBit = std::uint64_t{1} << kFractionBits;
 inline constexpr std::uint64_t kExponentMask = std::uint64_t{kInfiniteField} << kFractionBits;
 inline constexpr std::uint64_t kInfinityBits = kExponentMask;  // +infinity; any larger field is a NaN
 inline constexpr int kSignShift = 63;
+// 2^53: every integer from 0 to it is a double exactly, and no odd one beyond it.
+inline constexpr std::uint64_t kExactIntegers = kHiddenBit << 1;
 
 // A double's bits and the double of given bits: std::bit_cast, which the C++ library of the
 // WebAssembly build lacks, through the compilers' builtin behind it.

@@ -7,8 +7,9 @@
 #include <cfloat>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
+
+#include "rtl/bits.hpp"
 
 namespace polar {
 
@@ -120,10 +121,7 @@ inline Double2 Negate(Double2 x) {
 
 // 2^e for a normal double's exponent, exact.
 inline double PowerOfTwo(int e) {
-  const std::uint64_t bits = static_cast<std::uint64_t>(e + 1023) << 52;
-  double value = 0;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
+  return binary64::FromBits(static_cast<std::uint64_t>(e + binary64::kExponentBias) << binary64::kFractionBits);
 }
 
 // The whole number nearest to x, ties to even, for |x| < 2^51: x + 1.5 2^52 lies in [2^52, 2^53),
@@ -178,10 +176,9 @@ std::optional<Real> Rounded(Double2 v, bool negative) {
   // it is small (Sterbenz).
   constexpr double kHalfwayMargin = 0x1p-34;
   auto near_halfway = [](double w) { return 0.5 - std::fabs(w - NearestWhole(w)) < kHalfwayMargin; };
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &v.hi, sizeof bits);
-  const int e = static_cast<int>(bits >> 52) - 1023;
-  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const std::uint64_t bits = binary64::ToBits(v.hi);
+  const int e = binary64::ExponentField(bits) - binary64::kExponentBias;
+  const std::uint64_t m = (bits & binary64::kFractionMask) | binary64::kHiddenBit;
   const double l = v.lo * PowerOfTwo(63 - e);
   std::uint64_t significand = 0;
   int exponent = e;

@@ -5,8 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
+
+#include "rtl/bits.hpp"
 
 #if POLAR_SOFT_EXTENDED
 #include <boost/multiprecision/cpp_bin_float.hpp>
@@ -47,13 +48,12 @@ inline void do_eval_subtract(ExtendedBackend& res, const ExtendedBackend& a, con
 template <>
 template <>
 inline ExtendedBackend& ExtendedBackend::assign_float<double>(double f) {
-  std::uint64_t bits = 0;
-  std::memcpy(&bits, &f, sizeof bits);
-  const bool negative = (bits >> 63) != 0;
-  const int biased_exponent = static_cast<int>((bits >> 52) & 0x7FF);
-  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t bits = polar::binary64::ToBits(f);
+  const bool negative = (bits >> polar::binary64::kSignShift) != 0;
+  const int biased_exponent = polar::binary64::ExponentField(bits);
+  const std::uint64_t fraction = bits & polar::binary64::kFractionMask;
   m_sign = negative;
-  if (biased_exponent == 0x7FF) {
+  if (biased_exponent == polar::binary64::kInfiniteField) {
     *m_data.limbs() = 0;
     m_exponent = fraction != 0 ? exponent_nan : exponent_infinity;
     m_sign = fraction == 0 && negative;
@@ -66,8 +66,8 @@ inline ExtendedBackend& ExtendedBackend::assign_float<double>(double f) {
     *m_data.limbs() = fraction << shift;
     m_exponent = static_cast<exponent_type>(63 - 1074 - shift);
   } else {
-    *m_data.limbs() = (fraction | (std::uint64_t{1} << 52)) << 11;
-    m_exponent = static_cast<exponent_type>(biased_exponent - 1023);
+    *m_data.limbs() = (fraction | polar::binary64::kHiddenBit) << 11;
+    m_exponent = static_cast<exponent_type>(biased_exponent - polar::binary64::kExponentBias);
   }
   return *this;
 }

@@ -1,13 +1,13 @@
 #include "station/gsi_words.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cfloat>
-#include <cstring>
 #include <iterator>
 
 #include "numtext/decimal_to_double.hpp"
+#include "numtext/eight_bytes.hpp"
 #include "rtl/bits.hpp"
+#include "rtl/powers_of_ten.hpp"
 
 namespace polar::station {
 
@@ -91,13 +91,6 @@ double ByDigits(UInt128 magnitude, bool negative, const Unit& unit, std::int64_t
   return negative ? -value : value;
 }
 
-// The largest integer below which every integer is a double: 2^53.
-constexpr std::uint64_t kExactIntegers = std::uint64_t{1} << 53;
-// 10^k for k = 0 to 15, the powers of ten below 2^53.
-constexpr std::uint64_t kPowersOfTen[] = {
-    1,         10,         100,         1000,         10000,         100000,         1000000,         10000000,
-    100000000, 1000000000, 10000000000, 100000000000, 1000000000000, 10000000000000, 100000000000000, 1000000000000000};
-
 // The same value as one quotient n / d of two integers, each below 2^53 and so a double exactly:
 // IEEE division rounds the exact quotient of its operands once, to nearest, which is the one
 // rounding asked for. A quotient of two such integers never lies halfway between two doubles:
@@ -108,20 +101,20 @@ bool ByDivision(UInt128 magnitude, bool negative, const Unit& unit, std::int64_t
 #if FLT_EVAL_METHOD != 0
   return false;
 #else
-  if (magnitude >= kExactIntegers / unit.factor) return false;
+  if (magnitude >= binary64::kExactIntegers / unit.factor) return false;
   std::uint64_t n = static_cast<std::uint64_t>(magnitude) * unit.factor;
   std::uint64_t d = unit.denominator;
   const std::int64_t exponent = scale + unit.scale;
-  const std::uint64_t power_limit = std::size(kPowersOfTen);
+  const std::uint64_t power_limit = std::size(kIntegerPowerOfTen);
   if (exponent >= 0) {
     if (static_cast<std::uint64_t>(exponent) >= power_limit) return false;
-    const std::uint64_t power = kPowersOfTen[exponent];
-    if (n >= kExactIntegers / power) return false;
+    const std::uint64_t power = kIntegerPowerOfTen[exponent];
+    if (n >= binary64::kExactIntegers / power) return false;
     n *= power;
   } else {
     if (static_cast<std::uint64_t>(-exponent) >= power_limit) return false;
-    const std::uint64_t power = kPowersOfTen[-exponent];
-    if (d >= kExactIntegers / power) return false;
+    const std::uint64_t power = kIntegerPowerOfTen[-exponent];
+    if (d >= binary64::kExactIntegers / power) return false;
     d *= power;
   }
   // Zero takes its sign as the digits give it: -0 for a negative word of zeros.
@@ -137,28 +130,12 @@ double Exact(UInt128 magnitude, bool negative, const Unit& unit, std::int64_t sc
   return ByDigits(magnitude, negative, unit, scale);
 }
 
-// Eight data characters as the number they write, where all eight are digits; false otherwise. In
-// one 64-bit word, its first character in its lowest byte: a byte is a digit where it lies in 0x30
-// to 0x39, so where it and it plus 6 both have 3 as their high half. Then neighbours merged, each step on lanes twice
-// as wide: pairs of digits (10 a + b, at most 99, within a byte), fours (100 p + q, at most 9999, within 16 bits),
-// eights (10000 p + q, within 32); what each step leaves in a lane's upper half is dropped.
+// Eight data characters as the number they write, where all eight are digits; false otherwise.
 bool EightDigits(const char* text, std::uint64_t& value) {
-  if constexpr (std::endian::native != std::endian::little) {
-    return false;
-  } else {
-    constexpr std::uint64_t kEvery = 0x0101010101010101;
-    std::uint64_t bytes = 0;
-    std::memcpy(&bytes, text, sizeof bytes);
-    // A byte that fails the first test may carry into the next in the second: it fails anyway.
-    if ((bytes & (0xF0 * kEvery)) != 0x30 * kEvery || ((bytes + 6 * kEvery) & (0xF0 * kEvery)) != 0x30 * kEvery) {
-      return false;
-    }
-    bytes -= '0' * kEvery;
-    bytes = (bytes * 10 + (bytes >> 8)) & 0x00FF00FF00FF00FF;
-    bytes = (bytes * 100 + (bytes >> 16)) & 0x0000FFFF0000FFFF;
-    value = (bytes * 10000 + (bytes >> 32)) & 0xFFFFFFFF;
-    return true;
-  }
+  const std::uint64_t bytes = eight_bytes::Load(text);
+  if (!eight_bytes::AllDigits(bytes)) return false;
+  value = eight_bytes::DigitsValue(bytes);
+  return true;
 }
 
 // The data's digits as a number: true, or false with the first byte that is not a digit.

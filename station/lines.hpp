@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "numtext/eight_bytes.hpp"
+
 namespace polar::station {
 
 // The longest line a reader holds whole, in bytes: a GSI block, a line of a known list. A line
@@ -95,8 +97,8 @@ class LineSplitter {
   static std::size_t FindCrOrLf(std::string_view bytes) {
     std::size_t i = 0;
     for (; bytes.size() - i >= 8; i += 8) {
-      std::uint64_t v = 0;
-      std::memcpy(&v, bytes.data() + i, sizeof v);
+      using eight_bytes::kEachByte, eight_bytes::ZeroBytes;
+      const std::uint64_t v = eight_bytes::Load(bytes.data() + i);
       if (((v - kEachByte * std::uint64_t{'\r' + 1}) & ~v & (0x80 * kEachByte)) == 0) continue;  // all above CR
       const std::uint64_t hits =
           ZeroBytes(v ^ (kEachByte * std::uint64_t{'\r'})) | ZeroBytes(v ^ (kEachByte * std::uint64_t{'\n'}));
@@ -109,15 +111,6 @@ class LineSplitter {
     }
     while (i < bytes.size() && bytes[i] != '\r' && bytes[i] != '\n') ++i;
     return i;
-  }
-
-  static constexpr std::uint64_t kEachByte = 0x0101010101010101;
-
-  // The high bit of each byte of v that is zero, and of no other: the low seven bits plus 0x7F
-  // carry into the high bit unless they are all zero (and never out of the byte), and a byte with
-  // its high bit set is not zero. Exact for every byte, so the lowest bit set is the first zero.
-  static constexpr std::uint64_t ZeroBytes(std::uint64_t v) {
-    return ~(((v & (0x7F * kEachByte)) + 0x7F * kEachByte) | v) & (0x80 * kEachByte);
   }
 
   // Bytes of a line begun in an earlier feed, or ending beyond this one: kept up to the limit.
