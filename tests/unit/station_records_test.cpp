@@ -120,7 +120,10 @@ TEST(StationRecords, APlainPointLineGivesWhatItsBytesOneByOneGive) {
       "point " + std::string(65, 'i') + " 1 2\n",
       // 19 digits, 20, and a word beyond 2^53; 22 decimals and a value far below a unit.
       "point 1 1234567890.123456789 0.000000000000000000001\n", "point 1 12345678901.123456789 2\n",
-      "point 1 9007199254740993 2\n", "point 1 0.0000000000000000000012 2\n", "point 1 -00000000000000000001 2\n"};
+      "point 1 9007199254740993 2\n",
+      // Digits of 2^53, and of 2^53 + 1, which the double nearest it and a division would round twice.
+      "point 1 90071992547409.92 2\n", "point 1 90071992547409.93 2\n", "point 1 0.0000000000000000000012 2\n",
+      "point 1 -00000000000000000001 2\n"};
   std::string all;
   for (const std::string& line : lines) {
     EXPECT_EQ(Read(line, line.size()), Read(line, 1)) << ::testing::PrintToString(line);
